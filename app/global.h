@@ -1,0 +1,115 @@
+// The shared unit of the program: the configuration record, the shell's
+// globals and a few small text helpers that every subsystem uses.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int MaxDoors = 100;
+// Every intercom has up to four relays (door locks), and each relay has an
+// auxiliary camera slot beside it.
+inline constexpr int RelayCount = 4;
+
+// One relay of an intercom with the auxiliary camera that belongs to it.
+// Stored in the INI file as ReleTone<n>, CameraRele<n>, CameraUser<n> and
+// CameraKey<n> (n = 1..4).
+struct TRelay
+{
+    QString ReleTone;       // DTMF code that switches the relay (opens the door)
+    QString CameraRele;     // link to the auxiliary camera's MJPEG video
+    QString CameraUser;     // user name of that camera
+    QString CameraPassword; // key form of the camera's user and password
+};
+
+struct TDoor
+{
+    QString DoorName;
+    QString DoorPhoneIP;
+    quint16 DoorPhonePort = 0;
+    QString DoorPhonePassword; // key form, ready-made HTTP Basic credentials
+    QString DoorPhoneCallNumber;
+    QString DoorPhoneIncommingCallNumber;
+    std::array<TRelay, RelayCount> Rele{};
+
+    bool operator==(const TDoor &) const = default;
+};
+
+struct TConfig
+{
+    QString SIPserverIP;
+    qint32 SIPserverPort = 0;
+    QString SIPserverAccount;
+    QString SIPserverPassword;
+    QString SIPauthenticationID;
+    QString SIPregistrarIP;
+    qint32 SIPregistrarPort = 0;
+    QString SIPproxyIP;
+    qint32 SIPproxyPort = 0;
+    QString OutboundProxyIP;
+    qint32 Doors = 0;
+    std::array<TDoor, MaxDoors> Door{};
+    qint32 NATcase = 0; // 0 local network, 1 public address, 2 STUN
+    QString Public_IP;
+    QString STUN_IP;
+    qint32 Form_Height = 0;
+    qint32 Form_Width = 0;
+    qint32 Form_Left = 0;
+    qint32 Form_Top = 0;
+    bool FirstRun = true;
+    bool ChMinimizeOnStart = true;
+    QString CurrentLanguageISO;
+    QString LocalRing;
+
+    bool operator==(const TConfig &) const = default;
+};
+
+// The caller of an incoming call as the engine printed it.
+struct TIncommingPhoneNumber
+{
+    QString FullString;  // the whole caller text
+    QString PhoneNumber; // the user part of the caller's address
+    QString IPAddress;   // the host part of the caller's address
+};
+
+// The shell's globals. They are written on the user-interface thread only;
+// the engine thread reads a few configuration fields.
+namespace Global {
+
+inline const QString LogFileName = QStringLiteral("Tivok.log");
+inline const QString VersionText = QStringLiteral("Tivok 1.3.6");
+
+inline TConfig Config;
+inline int CallState = 0; // 0 no call, 1 ringing, 2 connected
+inline bool FirstRegistration = true;
+inline int ScreenScale = 1;
+inline bool ProgramReady = false;
+inline bool FirstShow = true;
+inline QString UnknownCaller;
+inline bool RestartRequested = false;
+inline QString DataFolder;   // with a trailing separator
+inline QString ConfigFolder; // without one
+
+// The window may only grow past this width; see the main window's resize rule.
+inline int wideWindowThreshold() { return ScreenScale * 658; }
+
+} // namespace Global
+
+// User name and password as one Base64 text of "user:password" (one byte a
+// character, "?" for what does not fit a byte); empty when either part is.
+QString EncodeCredentials(const QString &user, const QString &password);
+
+struct TCredentials
+{
+    QString User;
+    QString Password;
+};
+// The reverse of EncodeCredentials. A key that is not valid Base64 gives two
+// empty texts: a damaged INI file must never stop the start-up.
+TCredentials DecodeCredentials(const QString &key);
+
+// The text before / after the first occurrence of what; the whole text when
+// it does not occur. Case-sensitive, nothing trimmed.
+QString TextBefore(const QString &text, const QString &what);
+QString TextAfter(const QString &text, const QString &what);

@@ -1,0 +1,215 @@
+// The main window: the hub of the program. Its behaviour is spread over
+// files named for what they do, all defining members of this one class:
+//   mainform.cpp       creation, start-up chain, tray, closing, restart
+//   artwork.cpp        button pictures, the idle picture, the resize rule
+//   callhandling.cpp   the engine's events, registration, calls
+//   dooropening.cpp    the four door buttons
+//   videodisplay.cpp   camera picture, camera buttons, door tabs, layout
+#pragma once
+
+#include "global.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSystemTrayIcon;
+class QTabBar;
+class QTimer;
+class QFrame;
+class QHBoxLayout;
+class QPushButton;
+class CameraView;
+class TagButton;
+class EventLog;
+class TForm_Diagnostics;
+class TForm_About;
+class TForm_Settings;
+class TDocumentation;
+class TLinphoneControl;
+class TMJPEGDecoder;
+
+class TForm_Main : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The other windows exist before the main window is shown; the program
+    // entry creates them right after this one and hands them over.
+    struct Windows
+    {
+        TForm_Diagnostics *diagnostics = nullptr;
+        TForm_About *about = nullptr;
+        TForm_Settings *settings = nullptr;
+        TDocumentation *documentation = nullptr;
+    };
+
+    explicit TForm_Main(QWidget *parent = nullptr);
+    ~TForm_Main() override;
+
+    void setWindows(const Windows &windows);
+
+    // The one logging operation; safe from any thread, never fails.
+    void WriteLog(const QString &text);
+    bool AppendLogFile(const QString &text);
+    EventLog *eventLog() const { return m_log.get(); }
+
+    void LoadConfig();
+    void SaveConfig();
+
+    // --- artwork.cpp
+    void ShowBackground();
+    // The resize rule: may change the proposed size; false refuses it.
+    bool FormCanResize(int &newWidth, int &newHeight);
+    // The glyph families of the main window in the size set of ScreenScale.
+    static QString bottomRowSuffix();
+    static QString cameraSuffix();
+    // The grey pictures the buttons carry from creation (the small set).
+    void setDesignTimeGlyphs();
+    // The grey pictures and widths of the screen's size set.
+    void setInactiveGlyphs();
+    // The saved size and place, each size change through the resize rule.
+    void applyStoredGeometry();
+
+    // --- videodisplay.cpp
+    void StartVideo(int selector);
+    void StopVideo();
+    void LayoutDoorButtons(int door);
+    // Returns false when the change is refused (the tab stays where it was).
+    bool TabDoorsChange(int newIndex);
+    void BtnCamClick(int n); // n = 1..4
+    void BtnCam1Click() { BtnCamClick(1); }
+    void BtnCam2Click() { BtnCamClick(2); }
+    void BtnCam3Click() { BtnCamClick(3); }
+    void BtnCam4Click() { BtnCamClick(4); }
+    void CameraFrame(const QByteArray &frame);
+    void CameraError(const QString &text);
+    void CameraTimeOut();
+    void CameraNoVideo();
+    void CameraUnauthorized();
+    void CameraInvalidURL();
+
+    // --- callhandling.cpp
+    bool SendEngineCommand(const QString &command);
+    void InitLinphone();
+    void DetachEngine();
+    void EngineReady();
+    void EngineRegistered();
+    void EngineUnregistered();
+    void EngineRegisterTimeout();
+    void EngineRegisterForbidden();
+    void EnginePortError(const QString &text);
+    void EngineIncomingCall(const TIncommingPhoneNumber &caller);
+    void EngineCallConnected();
+    void EngineCallTerminated();
+    void EngineCallEnded();
+    void EngineTerminating() {}
+    void SelectCallerDoor(const TIncommingPhoneNumber &caller);
+    void RegisterLinphoneTimerTimer();
+    void RingTimerTimer();
+    void OpenCall();
+
+    // --- dooropening.cpp
+    void OpenDoor(int n); // n = 1..4
+    void OpenDoor1() { OpenDoor(1); }
+    void OpenDoor2() { OpenDoor(2); }
+    void OpenDoor3() { OpenDoor(3); }
+    void OpenDoor4() { OpenDoor(4); }
+    void TDoorTimer(int n);
+    bool doorBeingOpened() const;
+
+    // --- mainform.cpp
+    void FormShow();
+    void FirstRunTimerTimer();
+    void ProgramReadyTimerTimer();
+    void MinimizeTimerTimer();
+    void MinimizeTivok();
+    void MinimizeToTray();
+    void RestoreFromTray();
+    void RestartProgram();
+    void ShowSettings();
+    void ShowDiagnostics();
+    void ShowAbout();
+    void Manul1Click();
+    void CloseApplication();
+    // A second start of the program asks this one to come forward.
+    void bringToFront();
+    // Stay-on-top is dropped while another window of the program is used.
+    void setStayOnTop(bool onTop);
+    bool inTray() const { return m_inTray; }
+
+    // The window's parts, by their designer names.
+    QMenu *Soubor1 = nullptr;
+    QMenu *Help = nullptr;
+    QAction *MExit = nullptr;
+    QAction *Settings = nullptr;
+    QAction *Manul1 = nullptr;
+    QAction *Diagnostics = nullptr;
+    QAction *N1 = nullptr;
+    QAction *About = nullptr;
+    QTabBar *TabDoors = nullptr;
+    QFrame *Panel1 = nullptr;  // the bottom row of buttons
+    QFrame *Panel3 = nullptr;  // the top bar: door name and camera buttons
+    QFrame *Panel4 = nullptr;  // the middle: the picture and the status line
+    QLabel *Panel5 = nullptr;  // the door's name
+    CameraView *CameraImage = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *Label1 = nullptr;
+    TagButton *BtnCall = nullptr;
+    TagButton *BtnMinimize = nullptr;
+    std::array<TagButton *, RelayCount> BtnDoor{}; // BtnDoor1..BtnDoor4
+    std::array<TagButton *, RelayCount> BtnCam{};  // BtnCam1..BtnCam4
+    QHBoxLayout *bottomRowLayout = nullptr;
+    QHBoxLayout *topBarLayout = nullptr;
+
+    QTimer *FirstRunTimer = nullptr;
+    QTimer *InitLinphoneTimer = nullptr;
+    QTimer *RegisterLinphoneTimer = nullptr;
+    QTimer *ProgramReadyTimer = nullptr;
+    QTimer *RingTimer = nullptr;
+    QTimer *MinimizeTimer = nullptr;
+    QTimer *TCam = nullptr;
+    std::array<QTimer *, RelayCount> TDoorTimers{}; // TDoor1..TDoor4
+    QSystemTrayIcon *TrayIcon = nullptr;
+
+    std::unique_ptr<TLinphoneControl> LinphoneControl;
+    std::unique_ptr<TMJPEGDecoder> MJPEGDecoder;
+
+    Windows windows() const { return m_windows; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void FillDoorTabs();
+    void buildWindow();
+    void buildTimers();
+    void WriteStartupLog();
+    void createCameraClient(); // videodisplay.cpp
+    void releaseCameraClient(); // videodisplay.cpp
+    void tabDoorsCurrentChanged(int index); // videodisplay.cpp
+    QTimer *oneShotTimer(int interval, void (TForm_Main::*handler)());
+    bool trayAvailable() const;
+
+    std::unique_ptr<EventLog> m_log;
+    Windows m_windows;
+    int m_currentTab = -1;      // the tab before a change, to refuse it
+    bool m_closing = false;
+    bool m_inTray = false;      // minimised: in the tray, or in the task bar
+    bool m_resizing = false;    // the resize rule is changing the size
+};
+
+// The main window of this process; the log and the engine's handlers reach
+// it from everywhere.
+TForm_Main *mainForm();
