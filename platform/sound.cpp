@@ -1,6 +1,6 @@
 #include "sound.h"
 
-#include <QBuffer>
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -36,10 +36,14 @@ QString beepFile()
         pcm.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
     }
     auto le32 = [](quint32 v) {
-        return QByteArray{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        const char bytes[] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        return QByteArray(bytes, 4);
     };
-    auto le16 = [](quint16 v) { return QByteArray{char(v), char(v >> 8)}; };
-    QByteArray wav = "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1)
+    auto le16 = [](quint16 v) {
+        const char bytes[] = {char(v), char(v >> 8)};
+        return QByteArray(bytes, 2);
+    };
+    QByteArray wav = QByteArray("RIFF") + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1)
         + le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
     file = std::make_unique<QTemporaryFile>(QStringLiteral("tivok-beep-XXXXXX.wav"));
     if (!file->open()) {
