@@ -18,8 +18,8 @@ TCredentials DecodeCredentials(const QString &key)
 {
     if (key.isEmpty())
         return {};
-    const auto decoded = QByteArray::fromBase64Encoding(key.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded
+        = QByteArray::fromBase64Encoding(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
     const QString text = QString::fromLatin1(*decoded);

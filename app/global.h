@@ -17,10 +17,12 @@ inline constexpr int RelayCount = 4;
 // CameraKey<n> (n = 1..4).
 struct TRelay
 {
-    QString ReleTone;       // DTMF code that switches the relay (opens the door)
-    QString CameraRele;     // link to the auxiliary camera's MJPEG video
-    QString CameraUser;     // user name of that camera
+    QString ReleTone; // DTMF code that switches the relay (opens the door)
+    QString CameraRele; // link to the auxiliary camera's MJPEG video
+    QString CameraUser; // user name of that camera
     QString CameraPassword; // key form of the camera's user and password
+
+    bool operator==(const TRelay &) const = default;
 };
 
 struct TDoor
@@ -31,7 +33,7 @@ struct TDoor
     QString DoorPhonePassword; // key form, ready-made HTTP Basic credentials
     QString DoorPhoneCallNumber;
     QString DoorPhoneIncommingCallNumber;
-    std::array<TRelay, RelayCount> Rele{};
+    std::array<TRelay, RelayCount> Rele {};
 
     bool operator==(const TDoor &) const = default;
 };
@@ -49,7 +51,7 @@ struct TConfig
     qint32 SIPproxyPort = 0;
     QString OutboundProxyIP;
     qint32 Doors = 0;
-    std::array<TDoor, MaxDoors> Door{};
+    std::array<TDoor, MaxDoors> Door {};
     qint32 NATcase = 0; // 0 local network, 1 public address, 2 STUN
     QString Public_IP;
     QString STUN_IP;
@@ -68,9 +70,9 @@ struct TConfig
 // The caller of an incoming call as the engine printed it.
 struct TIncommingPhoneNumber
 {
-    QString FullString;  // the whole caller text
+    QString FullString; // the whole caller text
     QString PhoneNumber; // the user part of the caller's address
-    QString IPAddress;   // the host part of the caller's address
+    QString IPAddress; // the host part of the caller's address
 };
 
 // The shell's globals. They are written on the user-interface thread only;
@@ -88,11 +90,14 @@ inline bool ProgramReady = false;
 inline bool FirstShow = true;
 inline QString UnknownCaller;
 inline bool RestartRequested = false;
-inline QString DataFolder;   // with a trailing separator
+inline QString DataFolder; // with a trailing separator
 inline QString ConfigFolder; // without one
 
 // The window may only grow past this width; see the main window's resize rule.
-inline int wideWindowThreshold() { return ScreenScale * 658; }
+inline int wideWindowThreshold()
+{
+    return ScreenScale * 658;
+}
 
 } // namespace Global
 

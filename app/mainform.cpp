@@ -1,7 +1,6 @@
 #include "mainform.h"
 
 #include "cameraview.h"
-#include "tagbutton.h"
 #include "config/configfile.h"
 #include "config/factorysettings.h"
 #include "config/inifile.h"
@@ -17,6 +16,7 @@
 #include "platform/systeminfo.h"
 #include "platform/usersettings.h"
 #include "sip/linphonecontrol.h"
+#include "tagbutton.h"
 #include "video/mjpegdecoder.h"
 
 #include <QApplication>
@@ -196,10 +196,11 @@ void TForm_Main::buildWindow()
 
     TrayIcon = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon->setToolTip(QStringLiteral("Tivok"));
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::Trigger)
-            RestoreFromTray();
-    });
+    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger)
+                    RestoreFromTray();
+            });
 }
 
 QTimer *TForm_Main::oneShotTimer(int interval, void (TForm_Main::*handler)())
@@ -251,8 +252,8 @@ void TForm_Main::LoadConfig()
 {
     Global::ConfigFolder = Folders::configFolder();
     const QString path = Folders::join(Global::ConfigFolder, ConfigFile::FileName);
-    const FactorySettings factory = FactorySettings::load(
-        Folders::join(Folders::programFolder(), FactorySettings::FileName));
+    const FactorySettings factory
+        = FactorySettings::load(Folders::join(Folders::programFolder(), FactorySettings::FileName));
     IniFile ini;
     const bool readable = ini.load(path);
     const bool known = ini.hasSection(QStringLiteral("Application"))
@@ -266,14 +267,14 @@ void TForm_Main::LoadConfig()
                                 "defaults are used and the file is kept as %2")
                      .arg(path, copy));
     }
-    Global::Config = ConfigFile::read(ini, Global::ScreenScale, factory.SIPserverKey,
-                                      Global::Config);
+    Global::Config
+        = ConfigFile::read(ini, Global::ScreenScale, factory.SIPserverKey, Global::Config);
 }
 
 void TForm_Main::SaveConfig()
 {
     const QString path = Folders::join(Global::ConfigFolder, ConfigFile::FileName);
-    const WindowGeometry geometry{height(), width(), y(), x()};
+    const WindowGeometry geometry {height(), width(), y(), x()};
     if (!ConfigFile::save(path, Global::Config, geometry))
         WriteLog(QStringLiteral("ERROR when saving this new configuration on the ")
                  + Global::ConfigFolder);
@@ -510,8 +511,8 @@ bool TForm_Main::FormCloseQuery()
         return true;
     QMessageBox box(QMessageBox::Question, TMessages::item(TMessages::Confirmation),
                     TMessages::item(TMessages::QuitQuestion), QMessageBox::NoButton, this);
-    QPushButton *yes = box.addButton(QLatin1Char('&') + TMessages::item(TMessages::Yes),
-                                     QMessageBox::YesRole);
+    QPushButton *yes
+        = box.addButton(QLatin1Char('&') + TMessages::item(TMessages::Yes), QMessageBox::YesRole);
     box.addButton(QLatin1Char('&') + TMessages::item(TMessages::No), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setObjectName(QStringLiteral("QuitQuestion"));

@@ -107,7 +107,7 @@ public:
     void EngineCallConnected();
     void EngineCallTerminated();
     void EngineCallEnded();
-    void EngineTerminating() {}
+    void EngineTerminating() { }
     void SelectCallerDoor(const TIncommingPhoneNumber &caller);
     void RegisterLinphoneTimerTimer();
     void RingTimerTimer();
@@ -152,17 +152,17 @@ public:
     QAction *N1 = nullptr;
     QAction *About = nullptr;
     QTabBar *TabDoors = nullptr;
-    QFrame *Panel1 = nullptr;  // the bottom row of buttons
-    QFrame *Panel3 = nullptr;  // the top bar: door name and camera buttons
-    QFrame *Panel4 = nullptr;  // the middle: the picture and the status line
-    QLabel *Panel5 = nullptr;  // the door's name
+    QFrame *Panel1 = nullptr; // the bottom row of buttons
+    QFrame *Panel3 = nullptr; // the top bar: door name and camera buttons
+    QFrame *Panel4 = nullptr; // the middle: the picture and the status line
+    QLabel *Panel5 = nullptr; // the door's name
     CameraView *CameraImage = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *Label1 = nullptr;
     TagButton *BtnCall = nullptr;
     TagButton *BtnMinimize = nullptr;
-    std::array<TagButton *, RelayCount> BtnDoor{}; // BtnDoor1..BtnDoor4
-    std::array<TagButton *, RelayCount> BtnCam{};  // BtnCam1..BtnCam4
+    std::array<TagButton *, RelayCount> BtnDoor {}; // BtnDoor1..BtnDoor4
+    std::array<TagButton *, RelayCount> BtnCam {}; // BtnCam1..BtnCam4
     QHBoxLayout *bottomRowLayout = nullptr;
     QHBoxLayout *topBarLayout = nullptr;
 
@@ -173,7 +173,7 @@ public:
     QTimer *RingTimer = nullptr;
     QTimer *MinimizeTimer = nullptr;
     QTimer *TCam = nullptr;
-    std::array<QTimer *, RelayCount> TDoorTimers{}; // TDoor1..TDoor4
+    std::array<QTimer *, RelayCount> TDoorTimers {}; // TDoor1..TDoor4
     QSystemTrayIcon *TrayIcon = nullptr;
 
     std::unique_ptr<TLinphoneControl> LinphoneControl;
@@ -204,10 +204,10 @@ private:
 
     std::unique_ptr<EventLog> m_log;
     Windows m_windows;
-    int m_currentTab = -1;      // the tab before a change, to refuse it
+    int m_currentTab = -1; // the tab before a change, to refuse it
     bool m_closing = false;
-    bool m_inTray = false;      // minimised: in the tray, or in the task bar
-    bool m_resizing = false;    // the resize rule is changing the size
+    bool m_inTray = false; // minimised: in the tray, or in the task bar
+    bool m_resizing = false; // the resize rule is changing the size
 };
 
 // The main window of this process; the log and the engine's handlers reach

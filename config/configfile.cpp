@@ -71,8 +71,14 @@ const RelayKey RelayKeys[] = {
 const char DoorPortKey[] = "DoorPhonePort";
 constexpr qint32 DoorPortDefault = 80;
 
-QString doorSection(int d) { return QStringLiteral("Door %1").arg(d); }
-QString relayKey(const RelayKey &k, int n) { return QLatin1String(k.prefix) + QString::number(n); }
+QString doorSection(int d)
+{
+    return QStringLiteral("Door %1").arg(d);
+}
+QString relayKey(const RelayKey &k, int n)
+{
+    return QLatin1String(k.prefix) + QString::number(n);
+}
 
 void readText(const IniFile &ini, const QString &section, const TextKey &k, TConfig &c)
 {
@@ -101,8 +107,8 @@ TDoor readDoor(const IniFile &ini, int d)
     for (const auto &k : DoorTextsBeforePort)
         text(k);
     // The port keeps its low 16 bits, so 65616 reads as 80.
-    door.DoorPhonePort = quint16(ini.readInteger(section, QLatin1String(DoorPortKey),
-                                                 DoorPortDefault));
+    door.DoorPhonePort
+        = quint16(ini.readInteger(section, QLatin1String(DoorPortKey), DoorPortDefault));
     for (const auto &k : DoorTextsAfterPort)
         text(k);
     for (int n = 1; n <= RelayCount; ++n) {
@@ -140,10 +146,10 @@ TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKe
     c.Form_Left = ini.readInteger(Application, QStringLiteral("Left"), screenScale * 25);
     c.FirstRun = ini.readBool(Application, QStringLiteral("FirstRun"), true);
     c.ChMinimizeOnStart = ini.readBool(Application, QStringLiteral("MinimizeOnStart"), true);
-    c.CurrentLanguageISO = ini.readString(Application, QStringLiteral("CurrentLanguageISO"),
-                                          QStringLiteral("en"));
-    c.LocalRing = ini.readString(Application, QStringLiteral("LocalRing"),
-                                 QStringLiteral("sound1.wav"));
+    c.CurrentLanguageISO
+        = ini.readString(Application, QStringLiteral("CurrentLanguageISO"), QStringLiteral("en"));
+    c.LocalRing
+        = ini.readString(Application, QStringLiteral("LocalRing"), QStringLiteral("sound1.wav"));
 
     for (const auto &k : RegisterTextsBeforeKey)
         readText(ini, Register, k, c);

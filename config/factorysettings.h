@@ -7,7 +7,7 @@
 struct FactorySettings
 {
     QString SIPserverKey; // the account used when Tivok.ini names none
-    QString SIPaccount;   // the settings dialog's factory account
+    QString SIPaccount; // the settings dialog's factory account
     QString SIPpassword;
     QString SMTPserver;
     int SMTPport = 25;

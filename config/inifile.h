@@ -55,7 +55,7 @@ private:
     struct Line
     {
         QByteArray text; // without its line end
-        QByteArray end;  // "\n", "\r\n" or empty for a last line without one
+        QByteArray end; // "\n", "\r\n" or empty for a last line without one
     };
     // Index of the section's header line, or -1.
     qsizetype findSection(const QString &section) const;

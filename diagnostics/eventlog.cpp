@@ -9,8 +9,7 @@
 
 EventLog::EventLog(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void EventLog::setFilePath(const QString &path)
 {
@@ -27,6 +26,9 @@ QString EventLog::filePath() const
 QString EventLog::dateTimeText(const QDateTime &when)
 {
     const QLocale locale = QLocale::system();
+    // Without regional settings (the C locale) a plain numeric form.
+    if (locale.language() == QLocale::C)
+        return when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     // The short time format of most locales has no seconds; the log needs them.
     if (!timeFormat.contains(QLatin1Char('s'))) {

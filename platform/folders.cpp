@@ -31,8 +31,8 @@ QString ensureFolder(QStandardPaths::StandardLocation location, const QString &n
     const QString folder = join(base, name);
     if (QDir().mkpath(folder))
         return folder;
-    const QString documents = join(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), name);
+    const QString documents
+        = join(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), name);
     QDir().mkpath(documents); // a failure shows later, when a file cannot be written
     return documents;
 }

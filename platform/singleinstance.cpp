@@ -15,8 +15,7 @@ const QByteArray ActivateRequest = "activate\n";
 
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 SingleInstance::~SingleInstance()
 {

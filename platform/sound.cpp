@@ -43,8 +43,9 @@ QString beepFile()
         const char bytes[] = {char(v), char(v >> 8)};
         return QByteArray(bytes, 2);
     };
-    QByteArray wav = QByteArray("RIFF") + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1)
-        + le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
+    QByteArray wav = QByteArray("RIFF") + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1)
+        + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size())
+        + pcm;
     file = std::make_unique<QTemporaryFile>(QStringLiteral("tivok-beep-XXXXXX.wav"));
     if (!file->open()) {
         file.reset();

@@ -23,7 +23,7 @@ QStringList ipAddresses()
 
 QString osVersion()
 {
-    utsname name{};
+    utsname name {};
     if (::uname(&name) != 0)
         return QStringLiteral("unknown");
     return QString::fromLocal8Bit(name.sysname) + QLatin1Char('.')
@@ -62,7 +62,7 @@ Memory memory()
         m.totalPhys = memInfoBytes(text, "MemTotal");
         m.availPhys = memInfoBytes(text, "MemAvailable");
     }
-    rlimit limit{};
+    rlimit limit {};
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         m.totalVirtual = limit.rlim_cur;
     else
