@@ -1,13 +1,114 @@
 #include "mjpegdecoder.h"
 
-// Placeholder until the stream client lands.
+#include "mjpegdecoderthread.h"
+
+#include <QTimer>
+
 TMJPEGDecoder::TMJPEGDecoder(QObject *parent)
     : QObject(parent)
+    , ConnectTimer(new QTimer(this))
 {
+    ConnectTimer->setInterval(1000);
+    connect(ConnectTimer, &QTimer::timeout, this, &TMJPEGDecoder::ConnectTimerTimer);
 }
 
-TMJPEGDecoder::~TMJPEGDecoder() = default;
+TMJPEGDecoder::~TMJPEGDecoder()
+{
+    // The worker is released from any hand-over first, so waiting for it
+    // here cannot deadlock; its pending events die with this object.
+    if (Thread)
+        Thread->detach();
+    Thread.reset();
+}
 
-void TMJPEGDecoder::Connect(const QString &, const QString &) {}
+void TMJPEGDecoder::Connect(const QString &URL, const QString &Passw)
+{
+    FURL = URL;
+    FAuthString = Passw;
+    StartThread();
+}
 
-void TMJPEGDecoder::Disconnect() {}
+void TMJPEGDecoder::Disconnect()
+{
+    if (Thread)
+        Thread->setActive(false);
+    Connecting = false;
+}
+
+void TMJPEGDecoder::StartThread()
+{
+    if (Thread && !Thread->isFinished()) {
+        Thread->setActive(false);
+        Connecting = true;
+        ConnectTimer->start();
+        return;
+    }
+    Thread.reset(); // a worker that has ended but whose end is not yet handled
+    const quint64 number = ++m_threadNumber;
+    Thread = std::make_unique<TMJPEGDecoderThread>(
+        this, [this](const QByteArray &frame) { ThreadFrame(frame); },
+        [this](int state) { ThreadState(state); },
+        [this](bool error, const QString &text) { ThreadMessage(error, text); });
+    Thread->Connect(FURL, FAuthString);
+    connect(Thread.get(), &QThread::finished, this, [this, number] { ThreadTerminated(number); });
+    Thread->start();
+    Connecting = false;
+}
+
+void TMJPEGDecoder::ConnectTimerTimer()
+{
+    if (Connecting)
+        StartThread();
+    else
+        ConnectTimer->stop();
+}
+
+void TMJPEGDecoder::ThreadTerminated(quint64 worker)
+{
+    if (worker != m_threadNumber || !Thread)
+        return;
+    Thread.reset();
+    FConnected = false;
+}
+
+void TMJPEGDecoder::ThreadFrame(const QByteArray &frame)
+{
+    emit OnFrame(frame);
+}
+
+void TMJPEGDecoder::ThreadMessage(bool error, const QString &text)
+{
+    if (error)
+        emit OnError(text);
+    else
+        emit OnMessage(text);
+}
+
+void TMJPEGDecoder::ThreadState(int state)
+{
+    switch (state) {
+    case TMJPEGDecoderThread::StateDisconnected:
+        FConnected = false;
+        emit OnDisconnected();
+        break;
+    case TMJPEGDecoderThread::StateConnected:
+        FConnected = true;
+        emit OnConnected();
+        break;
+    case TMJPEGDecoderThread::StateTimeOut:
+        FConnected = false;
+        emit OnTimeOut();
+        break;
+    case TMJPEGDecoderThread::StateNoVideo:
+        emit OnNoVideo();
+        break;
+    case TMJPEGDecoderThread::StateUnAuthorizedAccess:
+        emit OnUnAuthorizedAccess();
+        break;
+    case TMJPEGDecoderThread::StateInvalidURL:
+        emit OnInvalidURL();
+        break;
+    default:
+        break;
+    }
+}

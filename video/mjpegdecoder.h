@@ -6,19 +6,35 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QTimer;
+class TMJPEGDecoderThread;
+
 class TMJPEGDecoder : public QObject
 {
     Q_OBJECT
 public:
     explicit TMJPEGDecoder(QObject *parent = nullptr);
+    // Stops a running worker; no event reaches the client after this.
     ~TMJPEGDecoder() override;
 
+    // Starts the stream of the link; a running one is stopped first and the
+    // new one follows within a second after it has ended. Returns at once.
     void Connect(const QString &URL, const QString &Passw);
+    // Stops the stream and cancels a pending start. Returns at once.
     void Disconnect();
+
+    bool Connected() const { return FConnected; }
+    // A worker exists (running or ending).
+    bool hasWorker() const { return bool(Thread); }
+    // A new link waits for the old worker to end.
+    bool isConnecting() const { return Connecting; }
 
 signals:
     // The frame is only valid during the signal's delivery (the worker
-    // waits until it has been handled).
+    // waits until it has been handled). The worker's end and a frame
+    // time-out deliver an empty frame.
     void OnFrame(const QByteArray &frame);
     void OnMessage(const QString &text);
     void OnError(const QString &text);
@@ -28,4 +44,20 @@ signals:
     void OnNoVideo();
     void OnUnAuthorizedAccess();
     void OnInvalidURL();
+
+private:
+    void StartThread();
+    void ConnectTimerTimer();
+    void ThreadTerminated(quint64 worker);
+    void ThreadFrame(const QByteArray &frame);
+    void ThreadState(int state);
+    void ThreadMessage(bool error, const QString &text);
+
+    bool FConnected = false;
+    QString FURL;
+    QString FAuthString;
+    std::unique_ptr<TMJPEGDecoderThread> Thread;
+    quint64 m_threadNumber = 0;
+    QTimer *ConnectTimer = nullptr;
+    bool Connecting = false;
 };

@@ -1,0 +1,106 @@
+// The camera stream worker: one connection, one link, one run. It sends the
+// request, judges the response header, cuts the stream into JPEG frames by
+// their content-length lines and hands frames, states and messages to the
+// thread that owns it, waiting each time until they have been handled.
+#pragma once
+
+#include "cameraconnection.h"
+#include "mjpegprotocol.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The callbacks run on the owner's thread while the worker waits. The frame
+// is only valid during the call.
+using TStreamProc = std::function<void(const QByteArray &Stream)>;
+using TMessageProc = std::function<void(bool Error, const QString &Msg)>;
+using TStateProc = std::function<void(int State)>;
+
+class TMJPEGDecoderThread : public QThread
+{
+    Q_OBJECT
+public:
+    enum State {
+        StateDisconnected = 0,
+        StateConnected = 1,
+        StateTimeOut = 2,
+        StateNoVideo = 3,
+        StateUnAuthorizedAccess = 4,
+        StateInvalidURL = 5,
+    };
+
+    static constexpr int ConnectTimeout = 10000; // ms
+    static constexpr int ReadTimeout = 5000; // ms
+    static constexpr int FrameTimeout = 2000; // ms without a frame while streaming
+    // A refused connection fails at once; without a pause the worker would
+    // spin and flood the camera with attempts.
+    static constexpr int RetryPause = 1000; // ms
+    // Header lines kept from one response; a server that never ends its
+    // header is cut off here.
+    static constexpr int MaxHeaderLines = 100;
+
+    // The callbacks run on the thread of receiver, which must outlive the
+    // worker or detach() it first.
+    TMJPEGDecoderThread(QObject *receiver, TStreamProc FrameProcedure, TStateProc StateProcedure,
+                        TMessageProc MessageProcedure);
+    // Stops the worker, releases a pending hand-over and waits for the end.
+    ~TMJPEGDecoderThread() override;
+
+    // Prepares the link; call before start(). Does nothing while streaming.
+    void Connect(const QString &URL, const QString &AuthString);
+
+    bool Connected() const { return FConnected.load(); }
+    bool Active() const { return FActive.load(); }
+    // Clearing it also cuts short any wait of the worker.
+    void setActive(bool active);
+
+    // No callback runs from now on; a hand-over in progress returns at once.
+    // Call on the receiver's thread.
+    void detach();
+
+    QString host() const { return FHost; }
+
+protected:
+    void run() override; // the worker loop
+
+private:
+    struct HandOver;
+
+    bool EnsureConnected();
+    bool ClientConnected();
+    void ReadFrame(qint64 length);
+    void CloseConnection();
+    void SendFrame(const QByteArray &frame);
+    void SendEmptyFrame();
+    void SendState(int state);
+    void SendMessage(bool error, const QString &text);
+    void runOnReceiver(const std::function<void()> &call);
+    bool frameOverdue() const;
+
+    std::atomic<bool> FConnected {false};
+    CameraConnection FClient;
+    std::atomic<bool> FActive {false};
+    QStringList FHeaders;
+    QString FPath;
+    QString FHost;
+    QString FPort;
+    quint16 m_port = 80;
+    QString FAuthStr;
+    QString FURL;
+    QElapsedTimer FrameTime;
+    TStreamProc FrameProc;
+    TMessageProc MessageProc;
+    TStateProc StateProc;
+
+    MjpegProtocol::PartFramer m_framer;
+    QPointer<QObject> m_receiver;
+    std::shared_ptr<HandOver> m_handOver;
+};
