@@ -1,8 +1,561 @@
 #include "settingsform.h"
 
+#include "factorysettings.h"
+#include "settingslanguages.h"
+#include "settingslocksection.h"
+#include "settingsnumbers.h"
+#include "settingsringtones.h"
+
+#include "platform/autostart.h"
+#include "platform/folders.h"
+#include "platform/sound.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+
+using SettingsCredentials::maskFor;
+
+namespace {
+const QString DefaultAddress = QStringLiteral("192.168.1.250");
+const QString DefaultPort = QStringLiteral("5060");
+} // namespace
+
 TForm_Settings::TForm_Settings(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Settings"));
-    setWindowTitle(QStringLiteral("Tivok"));
+    setWindowTitle(tr("Konfigurace programu"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowStaysOnTopHint);
+    buildControls();
+
+    m_exitHandlers.insert(Edit5, [this] { Edit5Exit(); });
+    m_exitHandlers.insert(Edit7, [this] { Edit7Exit(); });
+    m_exitHandlers.insert(Edit16, [this] { Edit16Exit(); });
+    for (int k = 0; k < RelayCount; ++k) {
+        m_exitHandlers.insert(LockSections[k]->PasswordEdit, [this, k] { cameraPasswordExit(k); });
+        m_exitHandlers.insert(LockSections[k]->UserEdit, [this, k] { cameraUserExit(k); });
+    }
+    for (QObject *edit : m_exitHandlers.keys())
+        edit->installEventFilter(this);
+
+    connect(TabSet1, &QTabBar::currentChanged, this, &TForm_Settings::TabSet1Change);
+    connect(Button1, &QPushButton::clicked, this, &TForm_Settings::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm_Settings::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm_Settings::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm_Settings::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm_Settings::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm_Settings::Button6Click);
+    // Only a choice of the user plays the tone, not the list being filled.
+    connect(ComboBox1, &QComboBox::activated, this, &TForm_Settings::ComboBox1Change);
+
+    FormCreate();
+}
+
+TForm_Settings::~TForm_Settings() = default;
+
+void TForm_Settings::LogLine(const QString &text)
+{
+    emit OnLog(QStringLiteral("SETTINGS_BO: ") + text);
+}
+
+// ---------------------------------------------------------------- events
+
+void TForm_Settings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow();
+    centreOnScreen();
+}
+
+bool TForm_Settings::event(QEvent *event)
+{
+    // The status line shows the hint of the control under the mouse.
+    if (event->type() == QEvent::StatusTip) {
+        StatusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool TForm_Settings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && !m_completing) {
+        // Leaving an edit for another control of the dialog; the dialog
+        // itself losing the focus to another window is not leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (const auto handler = m_exitHandlers.value(watched))
+                handler();
+        }
+    } else if (watched == Label30 && event->type() == QEvent::MouseButtonDblClick) {
+        Label30DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_Settings::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TForm_Settings::completeFocusedEdit()
+{
+    QWidget *focused = focusWidget();
+    const auto handler = m_exitHandlers.value(focused);
+    if (!handler)
+        return;
+    handler();
+    // The edit is done with; it must not complete again later, when it
+    // already shows another door.
+    QScopedValueRollback<bool> guard(m_completing, true);
+    TabSet1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm_Settings::checkPorts(const QList<QLineEdit *> &edits)
+{
+    for (QLineEdit *edit : edits) {
+        if (SettingsNumbers::parsePort(edit->text()))
+            continue;
+        const QString text = tr("Pole „%1“ musí obsahovat celé číslo od %2 do %3.")
+                                 .arg(m_portCaptions.value(edit))
+                                 .arg(SettingsNumbers::LowestPort)
+                                 .arg(SettingsNumbers::HighestPort);
+        auto *box
+            = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("BadNumber"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        connect(box, &QDialog::finished, edit, [edit] {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        });
+        box->open();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- showing
+
+void TForm_Settings::FormShow()
+{
+    QScopedValueRollback<bool> guard(m_completing, true);
+    const TConfig &c = Global::Config;
+
+    m_doors.loadFrom(c);
+    {
+        const QSignalBlocker blocker(TabSet1);
+        while (TabSet1->count() > 0)
+            TabSet1->removeTab(0);
+    }
+    m_shownTab = -1;
+
+    Edit7->setText(c.SIPserverAccount);
+    m_held.HesloSIP = c.SIPserverPassword;
+    Edit5->setText(maskFor(m_held.HesloSIP));
+    Edit11->setText(c.SIPserverIP);
+    Edit17->setText(QString::number(c.SIPserverPort));
+    Edit32->setText(c.SIPregistrarIP);
+    Edit33->setText(QString::number(c.SIPregistrarPort));
+    Edit34->setText(c.SIPauthenticationID);
+    Edit18->setText(c.SIPproxyIP);
+    Edit19->setText(QString::number(c.SIPproxyPort));
+    Edit8->setText(c.OutboundProxyIP);
+    Edit13->setText(c.Public_IP);
+    Edit14->setText(c.STUN_IP);
+    MinimizeOnStart->setChecked(c.ChMinimizeOnStart);
+    // A mode the program does not know shows as the local network.
+    QAbstractButton *mode = RadioItems->button(c.NATcase);
+    (mode ? mode : RadioItems->button(0))->setChecked(true);
+
+    ComboBoxEx1->setCurrentIndex(SettingsLanguages::indexOf(c.CurrentLanguageISO));
+
+    if (m_doors.count() > 0) {
+        const QSignalBlocker blocker(TabSet1);
+        for (int d = 0; d < m_doors.count(); ++d)
+            TabSet1->addTab(m_doors.Tabs[d].DoorName);
+        TabSet1->setCurrentIndex(0);
+        showDoor(0);
+    }
+
+    AfterLaunch->setChecked(c.FirstRun || AutoStartExists());
+
+    if (m_doors.count() == 0) {
+        clearDoorFields();
+        setDoorFieldsEnabled(false);
+        m_held.forgetDoor();
+    } else {
+        setDoorFieldsEnabled(true);
+    }
+
+    (c.FirstRun ? Button1 : Button2)->setFocus(Qt::OtherFocusReason);
+    fillRingTones();
+    StatusBar->clearMessage();
+}
+
+void TForm_Settings::fillRingTones()
+{
+    const QStringList entries = SettingsRingTones::entries(Folders::programFolder());
+    ComboBox1->clear();
+    ComboBox1->addItems(entries);
+    const qsizetype selected = entries.indexOf(Global::Config.LocalRing);
+    ComboBox1->setCurrentIndex(selected >= 0 ? int(selected) : int(entries.size()) - 1);
+}
+
+QList<QLineEdit *> TForm_Settings::doorEdits() const
+{
+    QList<QLineEdit *> edits {Edit21, Edit1, Edit15, Edit2, Edit31, Edit16};
+    for (const SettingsLockSection *section : LockSections)
+        edits << section->DtmfEdit << section->LinkEdit << section->UserEdit
+              << section->PasswordEdit;
+    return edits;
+}
+
+void TForm_Settings::setDoorFieldsEnabled(bool enabled)
+{
+    QScopedValueRollback<bool> guard(m_completing, true);
+    for (QLineEdit *edit : doorEdits())
+        edit->setEnabled(enabled);
+}
+
+void TForm_Settings::clearDoorFields()
+{
+    for (QLineEdit *edit : doorEdits())
+        edit->clear();
+}
+
+void TForm_Settings::showDoor(int index)
+{
+    m_shownTab = index;
+    if (index < 0 || index >= m_doors.count())
+        return;
+    const TDoor &door = m_doors.Tabs[index];
+    Edit21->setText(door.DoorName);
+    Edit1->setText(door.DoorPhoneIP);
+    Edit15->setText(QString::number(door.DoorPhonePort));
+    Edit2->setText(door.DoorPhoneCallNumber);
+    Edit31->setText(door.DoorPhoneIncommingCallNumber);
+    m_held.loadDoor(door);
+    Edit16->setText(maskFor(m_held.HesloVidea));
+    for (int k = 0; k < RelayCount; ++k) {
+        SettingsLockSection *section = LockSections[k];
+        section->DtmfEdit->setText(door.Rele[k].ReleTone);
+        section->LinkEdit->setText(door.Rele[k].CameraRele);
+        section->UserEdit->setText(door.Rele[k].CameraUser);
+        section->PasswordEdit->setText(maskFor(m_held.HesloKamera[k]));
+    }
+}
+
+void TForm_Settings::StoreShownDoor()
+{
+    const int t = m_shownTab;
+    if (t < 0)
+        return;
+    if (t + 1 > MaxDoors) {
+        LogLine(QStringLiteral("ERROR Tabs: (TabSet1.TabIndex+1) > DoorsMax"));
+        return;
+    }
+    TDoor &door = m_doors.Tabs[t];
+    door.DoorName = Edit21->text();
+    if (t < TabSet1->count())
+        TabSet1->setTabText(t, door.DoorName.isEmpty() ? QString::number(t + 1) : door.DoorName);
+    door.DoorPhoneIP = Edit1->text();
+    // The callers check the port first; a bad one never reaches this point.
+    door.DoorPhonePort = quint16(SettingsNumbers::parsePort(Edit15->text()).value_or(0));
+    m_held.storeDoor(door);
+    door.DoorPhoneCallNumber = Edit2->text();
+    door.DoorPhoneIncommingCallNumber = Edit31->text();
+    for (int k = 0; k < RelayCount; ++k) {
+        const SettingsLockSection *section = LockSections[k];
+        door.Rele[k].ReleTone = section->DtmfEdit->text();
+        door.Rele[k].CameraRele = section->LinkEdit->text();
+        door.Rele[k].CameraUser = section->UserEdit->text();
+    }
+}
+
+void TForm_Settings::presetShownDoor(int number)
+{
+    QScopedValueRollback<bool> guard(m_completing, true);
+    clearDoorFields();
+    const TDoor preset = SettingsDoorTabs::presetDoor(number);
+    Edit21->setText(preset.DoorName);
+    Edit1->setText(preset.DoorPhoneIP);
+    Edit15->setText(QString::number(preset.DoorPhonePort));
+    Edit2->setText(preset.DoorPhoneCallNumber);
+    m_held.forgetDoor();
+}
+
+// ---------------------------------------------------------------- doors
+
+void TForm_Settings::TabSet1Change(int index)
+{
+    if (index == m_shownTab)
+        return;
+    if (m_shownTab >= 0 && m_shownTab < m_doors.count()) {
+        completeFocusedEdit();
+        if (!checkPorts({Edit15})) {
+            // The switch does not happen: the shown door stays selected.
+            const QSignalBlocker blocker(TabSet1);
+            TabSet1->setCurrentIndex(m_shownTab);
+            return;
+        }
+        StoreShownDoor();
+    }
+    showDoor(index);
+}
+
+void TForm_Settings::Button4Click()
+{
+    if (m_doors.isFull())
+        return;
+    completeFocusedEdit();
+    if (m_doors.count() > 0) {
+        if (!checkPorts({Edit15}))
+            return;
+        StoreShownDoor();
+    } else {
+        setDoorFieldsEnabled(true);
+    }
+    const int index = m_doors.append();
+    m_doors.Tabs[index] = SettingsDoorTabs::presetDoor(index + 1);
+    {
+        const QSignalBlocker blocker(TabSet1);
+        TabSet1->addTab(QString::number(index + 1));
+        TabSet1->setCurrentIndex(index);
+    }
+    m_shownTab = index;
+    presetShownDoor(index + 1);
+    Edit21->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm_Settings::Button5Click()
+{
+    const int count = m_doors.count();
+    if (count == 0)
+        return;
+    if (count >= 2) {
+        if (m_shownTab != 0) {
+            TabSet1->setCurrentIndex(0);
+            if (m_shownTab != 0)
+                return; // the shown door holds a bad number; nothing is removed
+        }
+        const QSignalBlocker blocker(TabSet1);
+        TabSet1->removeTab(count - 1);
+        m_doors.removeLast();
+        return;
+    }
+    QScopedValueRollback<bool> guard(m_completing, true);
+    {
+        const QSignalBlocker blocker(TabSet1);
+        TabSet1->removeTab(0);
+    }
+    m_doors.clear();
+    m_shownTab = -1;
+    clearDoorFields();
+    setDoorFieldsEnabled(false);
+    m_held.forgetDoor();
+}
+
+// ---------------------------------------------------------------- buttons
+
+void TForm_Settings::Button3Click()
+{
+    QScopedValueRollback<bool> guard(m_completing, true);
+    const FactorySettings factory
+        = FactorySettings::load(Folders::join(Folders::programFolder(), FactorySettings::FileName));
+    Edit11->setText(DefaultAddress);
+    Edit17->setText(DefaultPort);
+    Edit7->setText(factory.SIPaccount);
+    m_held.HesloSIP = factory.SIPpassword;
+    Edit5->setText(maskFor(m_held.HesloSIP));
+    for (QLineEdit *edit : {Edit18, Edit8, Edit13, Edit14, Edit34})
+        edit->clear();
+    Edit19->setText(DefaultPort);
+    RadioItems->button(0)->setChecked(true);
+
+    {
+        const QSignalBlocker blocker(TabSet1);
+        while (TabSet1->count() > 0)
+            TabSet1->removeTab(0);
+        TabSet1->addTab(QStringLiteral("1"));
+        TabSet1->setCurrentIndex(0);
+    }
+    m_doors.clear();
+    m_doors.append();
+    m_doors.Tabs[0] = SettingsDoorTabs::presetDoor(1);
+    m_shownTab = 0;
+    presetShownDoor(1);
+    setDoorFieldsEnabled(true);
+
+    AfterLaunch->setChecked(true);
+    MinimizeOnStart->setChecked(true);
+    ComboBoxEx1->setCurrentIndex(0);
+    ComboBox1->setCurrentIndex(0);
+}
+
+void TForm_Settings::Button1Click()
+{
+    completeFocusedEdit();
+    // Every number is checked before anything is stored: a bad one leaves
+    // the configuration as it was.
+    QList<QLineEdit *> numbers {Edit17, Edit33, Edit19};
+    if (m_doors.count() > 0)
+        numbers << Edit15;
+    if (!checkPorts(numbers))
+        return;
+
+    TConfig &c = Global::Config;
+    c.Doors = m_doors.count();
+    c.CurrentLanguageISO = ComboBoxEx1->currentText();
+    if (AfterLaunch->isChecked() != AutoStartExists())
+        SetAutoStart(AfterLaunch->isChecked());
+    StoreShownDoor();
+    c.FirstRun = false;
+    c.SIPserverIP = Edit11->text();
+    c.SIPserverPort = *SettingsNumbers::parsePort(Edit17->text());
+    c.SIPregistrarIP = Edit32->text();
+    c.SIPregistrarPort = *SettingsNumbers::parsePort(Edit33->text());
+    c.SIPserverAccount = Edit7->text();
+    c.SIPserverPassword = m_held.HesloSIP;
+    c.SIPauthenticationID = Edit34->text();
+    c.SIPproxyIP = Edit18->text();
+    c.SIPproxyPort = *SettingsNumbers::parsePort(Edit19->text());
+    c.OutboundProxyIP = Edit8->text();
+    c.Public_IP = Edit13->text();
+    c.STUN_IP = Edit14->text();
+    c.NATcase = qMax(0, RadioItems->checkedId());
+    c.LocalRing = ComboBox1->currentText();
+    c.ChMinimizeOnStart = MinimizeOnStart->isChecked();
+    if (m_doors.count() >= 1 && m_doors.count() <= MaxDoors)
+        m_doors.storeInto(c);
+    else
+        m_doors.clear();
+    LogLine(QStringLiteral("Settings changed"));
+    accept();
+    emit OnRestart();
+}
+
+void TForm_Settings::Button2Click()
+{
+    close();
+}
+
+void TForm_Settings::Button6Click()
+{
+    // The documentation window is one of the program's top-level windows,
+    // created at start-up like this one.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->inherits("TDocumentation")) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+}
+
+void TForm_Settings::ComboBox1Change(int index)
+{
+    const QString file
+        = SettingsRingTones::fileOf(Folders::programFolder(), ComboBox1->itemText(index));
+    if (!file.isEmpty())
+        Sound::playFile(file);
+}
+
+void TForm_Settings::Label30DblClick()
+{
+    emit translationEditorRequested();
+}
+
+// ---------------------------------------------------------------- passwords
+
+void TForm_Settings::Edit5Exit()
+{
+    const auto outcome = SettingsCredentials::sipPasswordLeft(Edit5->text(), m_held.HesloSIP);
+    m_held.HesloSIP = outcome.held;
+    Edit5->setText(outcome.shown);
+}
+
+void TForm_Settings::Edit7Exit()
+{
+    Edit5->clear();
+    m_held.HesloSIP.clear();
+}
+
+void TForm_Settings::Edit16Exit()
+{
+    const auto outcome = SettingsCredentials::doorPasswordLeft(Edit16->text(), m_held.HesloVidea);
+    m_held.HesloVidea = outcome.held;
+    Edit16->setText(outcome.shown);
+}
+
+void TForm_Settings::cameraPasswordExit(int section)
+{
+    if (section < 0 || section >= RelayCount)
+        return;
+    const SettingsLockSection *lock = LockSections[section];
+    QString &held = m_held.HesloKamera[section];
+    const auto outcome = SettingsCredentials::cameraPasswordLeft(lock->PasswordEdit->text(),
+                                                                 lock->UserEdit->text(), held);
+    held = outcome.held;
+    lock->PasswordEdit->setText(outcome.shown);
+}
+
+void TForm_Settings::cameraUserExit(int section)
+{
+    if (section < 0 || section >= RelayCount)
+        return;
+    LockSections[section]->PasswordEdit->clear();
+    m_held.HesloKamera[section].clear();
+}
+
+// ---------------------------------------------------------------- autostart
+
+bool TForm_Settings::AutoStartExists() const
+{
+    return AutoStart::exists();
+}
+
+void TForm_Settings::SetAutoStart(bool on)
+{
+    if (!AutoStart::openFolder()) {
+        LogLine(QStringLiteral("ERROR Unable to create key! Exiting."));
+        return;
+    }
+    // Always the program's own name in its folder, whatever the running
+    // file is called.
+    const QString path = Folders::join(Folders::programFolder(), QStringLiteral("tivok"));
+    if (on) {
+        if (AutoStart::write(path))
+            LogLine(QStringLiteral("Write Key: ") + path);
+        else
+            LogLine(QStringLiteral("ERROR Could not write the autostart entry ")
+                    + AutoStart::entryPath());
+    } else if (!AutoStart::remove()) {
+        LogLine(QStringLiteral("ERROR Could not delete Windows Registry Key: Tivok"));
+    }
 }
