@@ -462,7 +462,11 @@ void SipEngine::callStateChanged(LinphoneCall *call, LinphoneCallState state)
     case LinphoneCallConnected:
         m_output.line(OutputTexts::connected);
         break;
-    case LinphoneCallStreamsRunning:
+    case LinphoneCallStreamsRunning: {
+        const LinphoneCallParams *params = linphone_call_get_current_params(call);
+        const bool video = params && linphone_call_params_video_enabled(params);
+        m_output.line(
+            OutputTexts::info(video ? "Media streams: audio video" : "Media streams: audio"));
         if (m_settings.inBandDtmf) {
             if (!record.tap)
                 record.tap = std::make_unique<InBandDtmfTap>();
@@ -473,6 +477,7 @@ void SipEngine::callStateChanged(LinphoneCall *call, LinphoneCallState state)
                              "linphonec: in-band DTMF detection unavailable for this call\n");
         }
         break;
+    }
     case LinphoneCallEnd:
     case LinphoneCallError:
         pollInBandDtmf();
