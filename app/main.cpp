@@ -40,6 +40,8 @@ int main(int argc, char *argv[])
     mainWindow->setWindows({diagnostics.get(), about.get(), settings.get(), documentation.get()});
     QObject::connect(&instance, &SingleInstance::activationRequested, mainWindow.get(),
                      &TForm_Main::bringToFront);
+    QObject::connect(mainWindow.get(), &TForm_Main::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     mainWindow->show();
 
     const int result = app.exec();

@@ -498,9 +498,9 @@ void TForm_Main::closeEvent(QCloseEvent *event)
     m_closing = true;
     FormClose();
     event->accept();
-    // The other windows stay open but hidden; closing the main window ends
-    // the program.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // Closing the main window ends the program, whatever other window of
+    // it is still open.
+    emit closed();
 }
 
 bool TForm_Main::FormCloseQuery()
@@ -620,13 +620,11 @@ void TForm_Main::RestoreFromTray()
 
 void TForm_Main::bringToFront()
 {
-    if (m_inTray || !isVisible() || isMinimized()) {
-        if (!m_inTray) {
-            showNormal();
-        } else {
-            RestoreFromTray();
-        }
-    }
+    WriteLog(QStringLiteral("INFO: Another start of Tivok brings this window to the front"));
+    if (m_inTray)
+        RestoreFromTray();
+    else if (!isVisible() || isMinimized())
+        showNormal();
     raise();
     activateWindow();
 }

@@ -74,6 +74,12 @@ public:
     void setInactiveGlyphs();
     // The saved size and place, each size change through the resize rule.
     void applyStoredGeometry();
+    // The resize rule itself, apart from the window: visible, first run and
+    // the screen scale decide; the proposal may be changed.
+    static bool resizeRule(bool visible, bool firstRun, int screenScale, int &newWidth,
+                           int &newHeight);
+    // The size the resize rule last stood by; a refused change returns here.
+    QSize m_acceptedSize;
 
     // --- videodisplay.cpp
     void StartVideo(int selector);
@@ -180,6 +186,10 @@ public:
     std::unique_ptr<TMJPEGDecoder> MJPEGDecoder;
 
     Windows windows() const { return m_windows; }
+
+signals:
+    // The window has been closed for good; the program ends.
+    void closed();
 
 protected:
     void showEvent(QShowEvent *event) override;
