@@ -33,6 +33,7 @@ class TForm_Settings;
 class TDocumentation;
 class TLinphoneControl;
 class TMJPEGDecoder;
+class EngineCommandQueue;
 
 class TForm_Main : public QMainWindow
 {
@@ -118,6 +119,21 @@ public:
     void RegisterLinphoneTimerTimer();
     void RingTimerTimer();
     void OpenCall();
+    // Brings the engine's linphonerc in line with Config; false when the
+    // file could not be written.
+    bool WriteLinphoneConfig();
+    // The engine executable; empty (the default) is bin/linphonec beside
+    // the program. Takes effect at the next InitLinphone.
+    void setEnginePath(const QString &path) { m_enginePath = path; }
+    // The door of the selected tab, or -1 while no door is selected (an
+    // incoming call that matched no door).
+    int selectedDoor() const;
+    // Sets a button's picture: the family name with its size suffix.
+    void setButtonPicture(TagButton *button, const QString &picture);
+    // The window's commands in order; door opening spaces some of them.
+    EngineCommandQueue *EngineCommands = nullptr;
+    QString m_enginePath;
+    bool m_noDoorSelected = false;
 
     // --- dooropening.cpp
     void OpenDoor(int n); // n = 1..4

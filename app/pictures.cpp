@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "cameraview.h"
+#include "resources/tivokresources.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -22,6 +23,7 @@ const QString PictureRoot = QStringLiteral(":/pictures");
 const QHash<QString, QString> &pictureIndex()
 {
     static const QHash<QString, QString> index = [] {
+        TivokResources::init();
         QHash<QString, QString> result;
         QDirIterator it(PictureRoot, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
