@@ -37,8 +37,9 @@ unsigned int logMask(int level)
 }
 
 constexpr int iterateIntervalMs = 20;
-// After "quit" the core gets this long to send its BYEs and un-REGISTERs.
-constexpr auto shutdownGrace = std::chrono::milliseconds(1500);
+// After "quit" the core gets at most this long to send its BYEs and
+// un-REGISTERs.
+constexpr auto shutdownGrace = std::chrono::milliseconds(3000);
 
 } // namespace
 
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
 
     engine.shutdown();
     const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!engine.stopped() && std::chrono::steady_clock::now() < deadline) {
         engine.iterate();
         ::usleep(iterateIntervalMs * 1000);
     }

@@ -519,7 +519,14 @@ void SipEngine::shutdown()
     for (auto &[call, record] : m_calls)
         record.endedHere = true;
     linphone_core_terminate_all_calls(m_core);
-    linphone_core_stop(m_core);
+    // The asynchronous stop lets the BYEs and un-REGISTERs go out while
+    // the main loop keeps iterating; stopped() tells when it is done.
+    linphone_core_stop_async(m_core);
+}
+
+bool SipEngine::stopped() const
+{
+    return !m_core || linphone_core_get_global_state(m_core) == LinphoneGlobalOff;
 }
 
 } // namespace Engine

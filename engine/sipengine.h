@@ -32,6 +32,7 @@ public:
     bool quitRequested() const { return m_quitRequested; }
     // Ends calls and registrations and stops the core.
     void shutdown();
+    bool stopped() const;
 
 private:
     struct CallRecord

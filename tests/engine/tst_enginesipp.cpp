@@ -12,8 +12,84 @@ class TestEngineSipp : public QObject
     Q_OBJECT
 
 private slots:
-    void placeholder() { }
+    void registration_data();
+    void registration();
+    void incomingCallShowsCaller();
 };
+
+void TestEngineSipp::registration_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<bool>("sippCompletes");
+    QTest::addRow("digest accepted, then unregistered")
+        << QStringLiteral("register_digest.xml") << QByteArray("s3cret")
+        << QByteArray("successful.") << true;
+    QTest::addRow("digest with a wrong password")
+        << QStringLiteral("register_digest.xml") << QByteArray("guess")
+        << QByteArray("failed: Forbidden") << true;
+    QTest::addRow("403 Forbidden")
+        << QStringLiteral("register_forbidden.xml") << QByteArray("s3cret")
+        << QByteArray("failed: Forbidden") << true;
+    QTest::addRow("no answer") << QStringLiteral("register_silent.xml") << QByteArray("s3cret")
+                               << QByteArray("failed: timeout") << false;
+}
+
+void TestEngineSipp::registration()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, result);
+    QFETCH(bool, sippCompletes);
+
+    SippRunner registrar;
+    QVERIFY(registrar.start(scenario));
+    EnginePeer engine(QStringLiteral("tivok"));
+    EnginePeer::Settings settings;
+    settings.sipPort = -1; // server mode: the engine picks its own port
+    QVERIFY(engine.start(settings));
+    QVERIFY(engine.waitFor("Ready"));
+
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(registrar.port());
+    engine.send("register sip:101@" + server + " " + server + " " + password);
+    const QByteArray line = "Registration on sip:" + server + " " + result;
+    // A silent registrar is given up after the SIP transaction timeout (32 s).
+    QVERIFY2(engine.waitFor(line, 60000),
+             qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
+    if (result == "successful.") {
+        engine.send("unregister");
+        QVERIFY2(engine.waitFor("Unregistration on sip:" + server + " done."),
+                 qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
+    }
+    if (sippCompletes) {
+        QVERIFY(registrar.waitForExit(20000));
+        QVERIFY2(registrar.succeeded(), qPrintable(registrar.report()));
+    }
+    QVERIFY(engine.quit());
+    QCOMPARE(foreignLines(engine.lines()), QList<QByteArray>());
+}
+
+void TestEngineSipp::incomingCallShowsCaller()
+{
+    EnginePeer engine(QStringLiteral("tivok"));
+    QVERIFY(engine.start({}));
+    QVERIFY(engine.waitFor("Ready"));
+    SippRunner door;
+    QVERIFY(door.start(QStringLiteral("invite_display_name.xml"), engine.sipPort()));
+
+    const QByteArray expected = "\"Door 1\" <sip:101@127.0.0.1:" + QByteArray::number(door.port())
+        + "> is contacting you";
+    QVERIFY2(engine.waitFor(expected),
+             qPrintable(QString::fromUtf8(engine.output()) + door.report()));
+    engine.send("terminate");
+    QVERIFY(engine.waitFor("Call ended"));
+    QVERIFY(door.waitForExit(20000));
+    QVERIFY2(door.succeeded(), qPrintable(door.report()));
+    QVERIFY(engine.quit());
+    QVERIFY(!engine.output().contains("Call terminated"));
+    QCOMPARE(foreignLines(engine.lines()), QList<QByteArray>());
+}
 
 QTEST_GUILESS_MAIN(TestEngineSipp)
 #include "tst_enginesipp.moc"
