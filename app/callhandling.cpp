@@ -1,38 +1,372 @@
-// The main window's side of telephony: the engine's events, registration,
-// the incoming call and the call button.
+// The main window's side of telephony: the engine's configuration file and
+// control, the engine's events, registration, the incoming call and the
+// call button.
 #include "mainform.h"
 
+#include "cameraview.h"
+#include "pictures.h"
+#include "tagbutton.h"
+#include "l10n/messages.h"
+#include "platform/folders.h"
+#include "platform/sound.h"
+#include "sip/enginecommandqueue.h"
+#include "sip/enginecommands.h"
 #include "sip/linphonecontrol.h"
+#include "sip/linphonerc.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+// A message box that does not hold up the caller: the engine's events keep
+// arriving while it is open.
+void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &name, const QString &text)
+{
+    auto *box = new QMessageBox(icon, QStringLiteral("Tivok"), text, QMessageBox::Ok, parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the engine
 
 bool TForm_Main::SendEngineCommand(const QString &command)
 {
     if (!LinphoneControl)
         return false;
-    LinphoneControl->PSendCommandToLinphone(command);
+    if (EngineCommands)
+        EngineCommands->send(command);
+    else
+        LinphoneControl->PSendCommandToLinphone(command);
     return true;
 }
 
-void TForm_Main::InitLinphone() {}
+bool TForm_Main::WriteLinphoneConfig()
+{
+    const TConfig &c = Global::Config;
+    const QString path = Folders::join(Global::ConfigFolder, LinphoneRc::FileName);
+    const QList<LinphoneRc::Row> rows = LinphoneRc::rows(
+        c, Global::VersionText, {Folders::programFolder(), Global::ConfigFolder});
+    WriteLog(LinphoneRc::modeLogLine(c));
+    QString error;
+    if (LinphoneRc::update(path, rows, &error))
+        return true;
+    WriteLog(QStringLiteral("ERROR: The SIP engine configuration could not be written: ") + error);
+    return false;
+}
+
+void TForm_Main::InitLinphone()
+{
+    InitLinphoneTimer->stop();
+    if (!WriteLinphoneConfig()) {
+        // Without its configuration the engine is not started in this run.
+        showMessage(this, QMessageBox::Critical, QStringLiteral("LinphoneConfigError"),
+                    QStringLiteral("The SIP engine configuration could not be written: ")
+                        + Folders::join(Global::ConfigFolder, LinphoneRc::FileName));
+        return;
+    }
+    DetachEngine();
+
+    if (!EngineCommands) {
+        EngineCommands = new EngineCommandQueue(
+            [this](const QString &command, const QString &logText) {
+                if (LinphoneControl)
+                    LinphoneControl->sendCommand(command, logText);
+            },
+            this);
+        // A tab chosen by the user ends the "no door" state of an unknown
+        // caller, also when it is the tab that stayed marked meanwhile.
+        connect(TabDoors, &QTabBar::currentChanged, this, [this](int index) {
+            if (TabDoors->currentIndex() == index)
+                m_noDoorSelected = false;
+        });
+        connect(TabDoors, &QTabBar::tabBarClicked, this, [this](int index) {
+            if (m_noDoorSelected && index >= 0 && index == TabDoors->currentIndex()
+                && TabDoorsChange(index))
+                m_noDoorSelected = false;
+        });
+    }
+
+    const TLinphoneControl::Launch launch{
+        m_enginePath, Folders::join(Global::ConfigFolder, LinphoneRc::FileName),
+        Global::Config.NATcase != 0};
+    LinphoneControl = std::make_unique<TLinphoneControl>(
+        launch, this, [this](const QString &text) { WriteLog(text); });
+    TLinphoneControl *control = LinphoneControl.get();
+    connect(control, &TLinphoneControl::OnOpenPortError, this, &TForm_Main::EnginePortError);
+    connect(control, &TLinphoneControl::OnInitializationSuccesful, this, &TForm_Main::EngineReady);
+    connect(control, &TLinphoneControl::OnIncomingCall, this, &TForm_Main::EngineIncomingCall);
+    connect(control, &TLinphoneControl::OnRegisteredEvent, this, &TForm_Main::EngineRegistered);
+    connect(control, &TLinphoneControl::OnUnregisteredEvent, this, &TForm_Main::EngineUnregistered);
+    connect(control, &TLinphoneControl::OnRegisterTimeoutEvent, this,
+            &TForm_Main::EngineRegisterTimeout);
+    connect(control, &TLinphoneControl::OnRegisterAuthenticateErrorEvent, this,
+            &TForm_Main::EngineRegisterForbidden);
+    connect(control, &TLinphoneControl::OnCallTerminated, this, &TForm_Main::EngineCallTerminated);
+    connect(control, &TLinphoneControl::OnLinphoneTerminatingEvent, this,
+            &TForm_Main::EngineTerminating);
+    connect(control, &TLinphoneControl::OnLinphoneCallEndedEvent, this,
+            &TForm_Main::EngineCallEnded);
+    connect(control, &TLinphoneControl::OnCallConnected, this, &TForm_Main::EngineCallConnected);
+}
 
 void TForm_Main::DetachEngine()
 {
     if (!LinphoneControl)
         return;
+    // Commands still waiting for their turn go out before the engine is
+    // told to quit.
+    if (EngineCommands)
+        EngineCommands->flush();
     LinphoneControl->disconnect(this);
     LinphoneControl.reset();
 }
 
-void TForm_Main::EngineReady() {}
-void TForm_Main::EngineRegistered() {}
-void TForm_Main::EngineUnregistered() {}
-void TForm_Main::EngineRegisterTimeout() {}
-void TForm_Main::EngineRegisterForbidden() {}
-void TForm_Main::EnginePortError(const QString &) {}
-void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &) {}
-void TForm_Main::EngineCallConnected() {}
-void TForm_Main::EngineCallTerminated() {}
-void TForm_Main::EngineCallEnded() {}
-void TForm_Main::SelectCallerDoor(const TIncommingPhoneNumber &) {}
-void TForm_Main::RegisterLinphoneTimerTimer() {}
-void TForm_Main::RingTimerTimer() {}
-void TForm_Main::OpenCall() {}
+// ---------------------------------------------------------------- registration
+
+void TForm_Main::EngineReady()
+{
+    const TConfig &c = Global::Config;
+    WriteLog(QStringLiteral("STATUS: SIP initialization successful"));
+    ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + 30));
+    if (c.NATcase > 0)
+        SendEngineCommand(QStringLiteral("webcam use 1"));
+    if (EngineCommands::serverMode(c)) {
+        Label1->setText(TMessages::item(TMessages::ConnectingToServer) + QLatin1Char(' ')
+                        + c.SIPserverIP + QStringLiteral("..."));
+    } else {
+        Label1->setText(TMessages::item(TMessages::PeerToPeerMode));
+    }
+    RegisterLinphoneTimer->start();
+}
+
+void TForm_Main::RegisterLinphoneTimerTimer()
+{
+    RegisterLinphoneTimer->stop();
+    const TConfig &c = Global::Config;
+    if (!EngineCommands::serverMode(c)) {
+        EngineRegistered();
+        return;
+    }
+    if (!LinphoneControl)
+        return;
+    // The log shows the command without the password, whatever it holds.
+    EngineCommands->send(EngineCommands::registerCommand(c),
+                         EngineCommands::registerCommandForLog(c));
+}
+
+void TForm_Main::EngineRegistered()
+{
+    Global::ProgramReady = true;
+    if (!Global::FirstRegistration)
+        return; // the engine's periodic re-registration
+    WriteLog(QStringLiteral("STATUS: Tivok registered to: ")
+             + EngineCommands::registrar(Global::Config));
+    Global::FirstRegistration = false;
+
+    const QString bottom = bottomRowSuffix();
+    SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottom);
+    SetButtonGlyph(BtnMinimize, QStringLiteral("minimalizovat") + bottom);
+    for (int n = 1; n <= RelayCount; ++n) {
+        SetButtonGlyph(BtnDoor[n - 1], QStringLiteral("zamek_cerny%1").arg(n) + bottom);
+        SetButtonGlyph(BtnCam[n - 1], QStringLiteral("kamera%1").arg(n) + cameraSuffix());
+    }
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    Label1->setText(TMessages::item(TMessages::ProgramReady));
+    ProgramReadyTimer->start();
+}
+
+namespace {
+struct RegistrationFailure
+{
+    const char *firstLog;
+    int message;
+    const char *laterLog;
+};
+} // namespace
+
+static void registrationFailed(TForm_Main *window, const RegistrationFailure &failure)
+{
+    if (!Global::FirstRegistration) {
+        window->WriteLog(QString::fromLatin1(failure.laterLog));
+        return;
+    }
+    window->WriteLog(QString::fromLatin1(failure.firstLog));
+    window->ProgressBar1->setValue(0);
+    window->Label1->setAlignment(Qt::AlignCenter);
+    window->Label1->setText(TMessages::item(failure.message));
+    window->repaint();
+}
+
+void TForm_Main::EngineRegisterTimeout()
+{
+    registrationFailed(this, {"ERROR: Register on SIP server timeout", TMessages::ServerNotFound,
+                              "ERROR: Refresh SIP server register timeout"});
+}
+
+void TForm_Main::EngineRegisterForbidden()
+{
+    registrationFailed(this, {"ERROR: Register on SIP server is not Authenticate",
+                              TMessages::RegistrationRefused,
+                              "ERROR: Refresh SIP server register is not Authenticate"});
+}
+
+void TForm_Main::EnginePortError(const QString &text)
+{
+    showMessage(this, QMessageBox::Warning, QStringLiteral("EnginePortError"), text);
+}
+
+void TForm_Main::EngineUnregistered()
+{
+    WriteLog(QStringLiteral("STATUS: SIP server unregistered"));
+    // The control is raising this very event: release it once the event
+    // has been handled, then close.
+    QTimer::singleShot(0, this, [this] {
+        DetachEngine();
+        close();
+    });
+}
+
+// ---------------------------------------------------------------- incoming call
+
+void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
+{
+    WriteLog(QStringLiteral("INFO: Incomming Phone Number: ") + caller.FullString);
+    Global::CallState = 1;
+    WriteLog(QStringLiteral("STATUS: ringing"));
+    SelectCallerDoor(caller);
+    RingTimer->start();
+    bringToFront();
+}
+
+int TForm_Main::selectedDoor() const
+{
+    return m_noDoorSelected ? -1 : TabDoors->currentIndex();
+}
+
+void TForm_Main::SelectCallerDoor(const TIncommingPhoneNumber &caller)
+{
+    const TConfig &c = Global::Config;
+    const bool serverMode = EngineCommands::serverMode(c);
+    int match = -1;
+    for (int d = 0; d < qBound(0, c.Doors, MaxDoors) && match < 0; ++d) {
+        const TDoor &door = c.Door[d];
+        if (serverMode) {
+            const QString number = door.DoorPhoneIncommingCallNumber.isEmpty()
+                ? door.DoorPhoneCallNumber
+                : door.DoorPhoneIncommingCallNumber;
+            if (number == caller.PhoneNumber)
+                match = d;
+        } else if (door.DoorPhoneIP == caller.IPAddress) {
+            match = d;
+        }
+    }
+    if (match >= 0) {
+        Global::UnknownCaller.clear();
+    } else {
+        WriteLog(QStringLiteral("ERROR: Unknown Incomming Phone Number: ") + caller.FullString);
+        Global::UnknownCaller = caller.FullString;
+    }
+
+    // The change goes through the tabs' own change handling, which may
+    // refuse it. A tab bar always has a current tab, so "no door" is kept
+    // beside it.
+    if (match >= 0 && match != TabDoors->currentIndex()) {
+        TabDoors->setCurrentIndex(match);
+        if (TabDoors->currentIndex() == match)
+            m_noDoorSelected = false;
+    } else if (TabDoorsChange(match)) {
+        m_noDoorSelected = match < 0;
+    }
+}
+
+void TForm_Main::RingTimerTimer()
+{
+    const QColor face = QApplication::palette(Panel1).color(QPalette::Window);
+    auto paint = [this](const QColor &colour, int border) {
+        QPalette palette = Panel1->palette();
+        palette.setColor(QPalette::Window, colour);
+        Panel1->setPalette(palette);
+        bottomRowLayout->setContentsMargins(border, border, border, border);
+    };
+    if (Global::CallState != 1) {
+        RingTimer->stop();
+        paint(face, 0);
+        return;
+    }
+    if (Panel1->palette().color(QPalette::Window) == QColor(Qt::red))
+        paint(face, 0);
+    else
+        paint(Qt::red, Global::ScreenScale == 2 ? 6 : 3);
+}
+
+// ---------------------------------------------------------------- call state
+
+void TForm_Main::EngineCallConnected()
+{
+    WriteLog(QStringLiteral("STATUS: call connected"));
+    Global::CallState = 2;
+    if (!doorBeingOpened()) {
+        SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_cervena") + bottomRowSuffix());
+        BtnCall->repaint();
+    }
+}
+
+void TForm_Main::EngineCallTerminated()
+{
+    WriteLog(QStringLiteral("STATUS: call terminated"));
+    Global::CallState = 0;
+    SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
+    if (Global::Config.NATcase > 0)
+        SendEngineCommand(QStringLiteral("pwindow hide"));
+    if (Global::Config.ChMinimizeOnStart)
+        showMinimized();
+}
+
+void TForm_Main::EngineCallEnded()
+{
+    Global::CallState = 0;
+    SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
+    WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));
+    if (Global::Config.NATcase > 0)
+        SendEngineCommand(QStringLiteral("pwindow hide"));
+}
+
+void TForm_Main::OpenCall()
+{
+    if (!Global::ProgramReady || doorBeingOpened())
+        return;
+    const TConfig &c = Global::Config;
+    const int door = c.Doors > 0 ? selectedDoor() : -1;
+    if (door < 0 && Global::CallState == 0)
+        return;
+    Sound::beep();
+    switch (Global::CallState) {
+    case 1:
+        SendEngineCommand(QStringLiteral("answer"));
+        break;
+    case 2:
+        SendEngineCommand(QStringLiteral("terminate"));
+        break;
+    default:
+        if (door < MaxDoors)
+            SendEngineCommand(EngineCommands::callCommand(c, c.Door[door]));
+        break;
+    }
+    for (TagButton *button : BtnDoor) {
+        if (button->isEnabled()) {
+            button->setFocus();
+            return;
+        }
+    }
+    BtnMinimize->setFocus();
+}

@@ -128,8 +128,6 @@ public:
     // The door of the selected tab, or -1 while no door is selected (an
     // incoming call that matched no door).
     int selectedDoor() const;
-    // Sets a button's picture: the family name with its size suffix.
-    void setButtonPicture(TagButton *button, const QString &picture);
     // The window's commands in order; door opening spaces some of them.
     EngineCommandQueue *EngineCommands = nullptr;
     QString m_enginePath;

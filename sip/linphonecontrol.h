@@ -1,22 +1,58 @@
-// The SIP engine control: runs the console SIP engine on a thread of its
-// own and raises the engine's events as signals. Signals may be emitted on
-// the engine thread; receivers on the user-interface thread get them queued,
-// in the order they were raised.
+// The SIP engine control: owns the console SIP engine for the life of the
+// program. It removes engines an earlier run left behind, starts the engine
+// thread 700 ms after its creation, passes commands to the engine and turns
+// the engine's output into the signals below and into log lines.
+//
+// The engine thread's reports reach the control queued, in the order they
+// were raised; the control evaluates them and emits its signals on its own
+// (the user-interface) thread, so receivers there run in that order too.
 #pragma once
 
 #include "app/global.h"
 
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TLinphoneThread;
+
 class TLinphoneControl : public QObject
 {
     Q_OBJECT
 public:
-    explicit TLinphoneControl(QObject *parent = nullptr);
+    struct Launch
+    {
+        QString enginePath; // empty: bin/linphonec beside the program
+        QString configPath; // the engine's linphonerc
+        bool video = false; // video over SIP (any NAT case but the local network)
+    };
+    using LogHandler = std::function<void(const QString &)>;
+
+    // The log handler receives every log line from the start, the removal of
+    // stale engines included; it is connected with logContext as its
+    // receiver, so disconnecting that object detaches it as well.
+    TLinphoneControl(const Launch &launch, QObject *logContext, const LogHandler &logHandler,
+                     QObject *parent = nullptr);
+    // Sends "quit" and returns at once; the engine thread finishes on its
+    // own and reports nothing more.
     ~TLinphoneControl() override;
 
-    // Passes one command line to the engine. Safe from any thread.
+    static QString defaultEnginePath();
+
+    // Passes one command line to the engine. The log shows it as it is, a
+    // register command without its password.
     void PSendCommandToLinphone(const QString &command);
+    // The same with the text the log shows in its place (for secrets).
+    void sendCommand(const QString &command, const QString &logText);
+
+    // The control's filter in front of OnLog.
+    void Log(const QString &text);
+    // Evaluates one tick's output and raises the events it holds.
+    void LinhponeResponseEvalution(QObject *sender, const QString &s);
+
+    QString enginePath() const { return m_launch.enginePath; }
 
 signals:
     void OnLog(const QString &text);
@@ -31,4 +67,13 @@ signals:
     void OnLinphoneCallEndedEvent();
     void OnIncomingCall(const TIncommingPhoneNumber &caller);
     void OnOpenPortError(const QString &text);
+
+private:
+    void removeStaleEngines();
+    void LinphoneInitialization();
+    void StartLinphoneThread();
+
+    Launch m_launch;
+    QTimer *InitializationTimer = nullptr;
+    std::unique_ptr<TLinphoneThread> LinphoneThread;
 };

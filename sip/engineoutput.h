@@ -1,0 +1,37 @@
+// Turns the engine's raw output, as it arrives tick by tick, into the texts
+// that are evaluated: prompts and line breaks become blanks, so a tick's
+// output is one text.
+//
+// A line the engine has not finished when a tick reads it is held back for
+// one tick, so that a message cut by the tick boundary is still recognised
+// whole. If nothing more arrives by the next tick, the held text goes out
+// as it is: output without a line end (such as a prompt) is never stuck.
+// Evaluated output is not kept: only the held-back part stays in memory.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
+class EngineOutputAssembler
+{
+public:
+    // The bytes read in one tick (possibly none); returns the text to
+    // evaluate, empty when there is nothing this tick.
+    QString tick(const QByteArray &bytes);
+    // Everything still held, for the engine's last output.
+    QString flush();
+
+    bool holding() const { return !m_held.isEmpty(); }
+
+    // Replaces every prompt (in any letter case) and every line break by a
+    // blank.
+    static QString flatten(const QString &text);
+
+    // A held line longer than this goes out at once.
+    static constexpr qsizetype MaxHeld = 64 * 1024;
+
+private:
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QString m_held;
+};

@@ -1,0 +1,80 @@
+// The engine thread: runs the console SIP engine as a child process with its
+// standard input and output on pipes, polls its output every 200 ms and
+// hands each tick's text over for evaluation.
+//
+// Everything it reports leaves through its two signals, which the engine
+// control receives queued on its own thread, in the order they were raised.
+#pragma once
+
+#include "engineoutput.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <sys/types.h>
+
+class TLinphoneThread : public QThread
+{
+    Q_OBJECT
+public:
+    struct Launch
+    {
+        QString enginePath;
+        QString configPath;
+        bool video = false; // -V: the engine shows video over SIP
+    };
+
+    explicit TLinphoneThread(const Launch &launch, QObject *parent = nullptr);
+    // Stops polling and joins the thread at once; an engine still running is
+    // left to end by itself (it has been told to quit).
+    ~TLinphoneThread() override;
+
+    // Writes text and a line end to the engine's input in one write; safe
+    // from any thread. The log shows logText in place of the command when it
+    // is given, else the command (a register command without its password).
+    void WriteToInputPipe(const QString &text, const QString &logText = QString());
+
+    // The control has gone: from now on nothing is reported. The thread goes
+    // on draining the engine's output until the engine ends, and ends it
+    // itself when it has not done so within graceMs.
+    void release(int graceMs = 5000);
+
+    // The engine's command line as it is logged.
+    QString commandLine() const;
+
+    // The tick length: the engine is waited on in slices of this length.
+    static constexpr int TimeSliceMs = 200;
+
+signals:
+    void OnResponseEvent(QObject *sender, const QString &text);
+    void LogEvent(const QString &text);
+
+protected:
+    void run() override; // Execute
+
+private:
+    bool startEngine();
+    void pollEngine();
+    void ConsoleAppWork();
+    void ResponseTimerTimer(const QString &text);
+    void WriteThreadLog(const QString &text);
+    void wake();
+    bool engineEnded(int timeoutMs);
+
+    const Launch m_launch;
+    // The engine's input: the thread and any other thread write, the engine
+    // reads. Open from construction to destruction, so a write never meets
+    // a reused descriptor.
+    int m_inRead = -1;
+    int m_inWrite = -1;
+    // The engine's output: the engine writes, the thread reads.
+    int m_outRead = -1;
+    int m_outWrite = -1;
+    int m_wakeFd = -1;
+    bool m_pipesOk = false;
+    pid_t m_pid = -1;
+    EngineOutputAssembler m_output;
+    std::atomic<bool> m_released{false};
+    std::atomic<bool> m_abandon{false};
+    std::atomic<int> m_graceMs{0};
+};
