@@ -1,9 +1,13 @@
 #include "engineconfig.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
+#include <netinet/in.h>
 #include <string_view>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Engine {
 
@@ -64,6 +68,73 @@ bool makeFolders(const std::string &path)
 }
 
 } // namespace
+
+void TransientKeys::set(LinphoneConfig *config, const char *section, const char *key,
+                        const std::string &value)
+{
+    Original original {section, key, linphone_config_has_entry(config, section, key) != 0, {}};
+    if (original.present)
+        original.value = linphone_config_get_string(config, section, key, "");
+    m_originals.push_back(std::move(original));
+    linphone_config_set_string(config, section, key, value.c_str());
+}
+
+void TransientKeys::restore(LinphoneConfig *config) const
+{
+    for (auto it = m_originals.rbegin(); it != m_originals.rend(); ++it) {
+        if (it->present)
+            linphone_config_set_string(config, it->section.c_str(), it->key.c_str(),
+                                       it->value.c_str());
+        else
+            linphone_config_clean_entry(config, it->section.c_str(), it->key.c_str());
+    }
+}
+
+bool isLocalAddress(const std::string &address)
+{
+    sockaddr_storage storage {};
+    socklen_t length = 0;
+    auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+    if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        length = sizeof(sockaddr_in);
+    } else if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        length = sizeof(sockaddr_in6);
+    } else {
+        return false;
+    }
+    const int fd = ::socket(storage.ss_family, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) == 0;
+    ::close(fd);
+    return bound;
+}
+
+void applyPublicAddress(LinphoneConfig *config, const EngineSettings &settings, TransientKeys &keys)
+{
+    if (!settings.useNat || settings.natAddress.empty())
+        return;
+    LinphoneFactory *factory = linphone_factory_get();
+    const char *configured = linphone_config_get_string(config, "sip", "contact", nullptr);
+    LinphoneAddress *contact
+        = configured ? linphone_factory_create_address(factory, configured) : nullptr;
+    if (!contact)
+        contact = linphone_factory_create_address(factory, "sip:linphone@localhost");
+    if (contact && linphone_address_set_domain(contact, settings.natAddress.c_str()) == 0) {
+        char *text = linphone_address_as_string(contact);
+        keys.set(config, "sip", "contact", text);
+        bctbx_free(text);
+        // Otherwise liblinphone puts a guessed local host name in its place.
+        keys.set(config, "sip", "guess_hostname", "0");
+    }
+    if (contact)
+        linphone_address_unref(contact);
+    if (isLocalAddress(settings.natAddress))
+        keys.set(config, "rtp", "bind_address", settings.natAddress);
+}
 
 void prepareConfig(LinphoneConfig *config)
 {

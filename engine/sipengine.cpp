@@ -84,8 +84,20 @@ SipEngine::SipEngine(const EngineOptions &options, ConsoleOutput &output)
 SipEngine::~SipEngine()
 {
     m_calls.clear();
-    if (m_core)
+    if (m_core) {
         linphone_core_unref(m_core);
+        // The core writes its state into the file as it goes; only now is
+        // the file ours again to take the run-only keys back out.
+        if (!m_transientKeys.empty() && !m_configPath.empty()) {
+            LinphoneConfig *config
+                = linphone_factory_create_config(linphone_factory_get(), m_configPath.c_str());
+            if (config) {
+                m_transientKeys.restore(config);
+                linphone_config_sync(config);
+                linphone_config_unref(config);
+            }
+        }
+    }
     if (m_callbacks)
         linphone_core_cbs_unref(m_callbacks);
 }
@@ -110,6 +122,7 @@ bool SipEngine::start()
         const char *home = std::getenv("HOME");
         configPath = std::string(home ? home : ".") + "/.linphonerc";
     }
+    m_configPath = configPath;
     LinphoneConfig *config = linphone_factory_create_config(factory, configPath.c_str());
     if (!config) {
         std::fprintf(stderr, "linphonec: cannot use configuration file %s\n", configPath.c_str());
@@ -117,6 +130,7 @@ bool SipEngine::start()
     }
     prepareConfig(config);
     m_settings = readEngineSettings(config);
+    applyPublicAddress(config, m_settings, m_transientKeys);
     const std::string userName = linphone_config_get_string(config, "auth_info_0", "username", "");
     const std::string userId = linphone_config_get_string(config, "auth_info_0", "userid", "");
     if (!userId.empty() && userId != userName)

@@ -73,6 +73,8 @@ private:
     EngineOptions m_options;
     ConsoleOutput &m_output;
     EngineSettings m_settings;
+    TransientKeys m_transientKeys;
+    std::string m_configPath;
     std::string m_authUserId; // digest user name configured apart from the SIP user
     LinphoneCore *m_core = nullptr;
     LinphoneCoreCbs *m_callbacks = nullptr;

@@ -56,7 +56,8 @@ bool EnginePeer::start(const Settings &settings, const QStringList &arguments, i
         + m_name.toUtf8() + "\" <sip:" + m_name.toUtf8() + "@127.0.0.1>\n";
     rc += "[rtp]\naudio_rtp_port=7078-7200\nvideo_rtp_port=9078-9200\ntext_rtp_port=11078\n"
           "bind_address=127.0.0.1\n";
-    rc += "[net]\nnat_address=\nstun_server=\nuse_nat=0\nuse_stun=0\nuse_ice=0\n";
+    rc += "[net]\nnat_address=" + settings.natAddress + "\nstun_server=\nuse_nat="
+        + QByteArray::number(!settings.natAddress.isEmpty()) + "\nuse_stun=0\nuse_ice=0\n";
     for (int i = 0; i <= 10; ++i) {
         rc += "[audio_codec_" + QByteArray::number(i)
             + "]\nenabled=" + QByteArray::number(i == 3 || i == 4) + "\n";

@@ -18,6 +18,7 @@ public:
         int sipPort = 0; // 0: a free port chosen now; -1: random
         DtmfMode dtmf = DtmfMode::InBand;
         bool video = false;
+        QByteArray natAddress; // use_nat=1 with this nat_address when set
         QByteArray extra; // more linphonerc text, appended as is
     };
 

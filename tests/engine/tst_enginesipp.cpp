@@ -15,6 +15,7 @@ private slots:
     void registration_data();
     void registration();
     void incomingCallShowsCaller();
+    void publicAddressInOffer();
 };
 
 void TestEngineSipp::registration_data()
@@ -89,6 +90,32 @@ void TestEngineSipp::incomingCallShowsCaller()
     QVERIFY(engine.quit());
     QVERIFY(!engine.output().contains("Call terminated"));
     QCOMPARE(foreignLines(engine.lines()), QList<QByteArray>());
+}
+
+void TestEngineSipp::publicAddressInOffer()
+{
+    SippRunner door;
+    QVERIFY(door.start(QStringLiteral("invite_public_address.xml")));
+    EnginePeer engine(QStringLiteral("tivok"));
+    EnginePeer::Settings settings;
+    settings.natAddress = "127.1.2.3";
+    QVERIFY(engine.start(settings));
+    QVERIFY(engine.waitFor("Ready"));
+
+    engine.send("call sip:door@127.0.0.1:" + QByteArray::number(door.port()));
+    QVERIFY2(engine.waitFor("Call terminated"),
+             qPrintable(QString::fromUtf8(engine.output()) + door.report()));
+    QVERIFY(door.waitForExit(20000));
+    QVERIFY2(door.succeeded(), qPrintable(door.report()));
+    QVERIFY(engine.quit());
+
+    // The public address is for this run only; the file keeps what it had.
+    QFile file(engine.configPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rc = file.readAll();
+    QVERIFY2(rc.contains("contact=\"tivok\" <sip:tivok@127.0.0.1>"), rc.constData());
+    QVERIFY2(!rc.contains("bind_address=127.1.2.3"), rc.constData());
+    QVERIFY(rc.contains("nat_address=127.1.2.3"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineSipp)
