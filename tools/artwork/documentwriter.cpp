@@ -1,11 +1,13 @@
 #include "documentwriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -46,6 +48,46 @@ h3 { color: #2b2b2b; }
 code { font-family: "DejaVu Sans Mono"; }
 th { background-color: #e4efe8; }
 )";
+
+// Pictures at print size: a wide picture takes half the text width,
+// button pictures about the size they have on a 96 dpi screen.
+void fitPictures(QTextDocument *document, qreal bodyWidth, int resolution)
+{
+    const qreal perPixel = resolution / 96.0;
+    struct Found
+    {
+        int position;
+        QTextImageFormat format;
+    };
+    // Found first, changed afterwards: changing a format while walking the
+    // fragments would disturb the walk.
+    QList<Found> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (image.isValid() && fragment.length() == 1)
+                found.append({fragment.position(), image});
+        }
+    }
+    for (Found &item : found) {
+        const QImage picture
+            = document->resource(QTextDocument::ImageResource, QUrl(item.format.name()))
+                  .value<QImage>();
+        if (picture.isNull())
+            continue;
+        // Image sizes count in 96 dpi pixels; the layout scales them.
+        qreal width = picture.width() * 0.75;
+        if (picture.width() > 200)
+            width = bodyWidth * 0.5 / perPixel;
+        item.format.setWidth(width);
+        item.format.setHeight(width * picture.height() / picture.width());
+        QTextCursor cursor(document);
+        cursor.setPosition(item.position);
+        cursor.setPosition(item.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(item.format);
+    }
+}
 
 } // namespace
 
@@ -92,10 +134,41 @@ bool writePdf(const QString &sourcePath, const QString &pdfPath, const QString &
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tivok"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter));
         writer.setResolution(300);
-        document.print(&writer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(22, 18, 22, 16), QPageLayout::Millimeter));
+        // Laid out for the writer itself, so fonts and pictures keep their
+        // printed sizes whatever screen the build machine pretends to have.
+        document.documentLayout()->setPaintDevice(&writer);
+        const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
+        const qreal footer = writer.resolution() * 0.35; // about 9 mm
+        const QSizeF body(paper.width(), paper.height() - footer);
+        fitPictures(&document, body.width(), writer.resolution());
+        document.setPageSize(body);
+        const int pages = document.pageCount();
+
+        QPainter painter(&writer);
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPointSizeF(8);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.save();
+            painter.translate(0, -page * body.height());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, page * body.height(), body.width(), body.height());
+            painter.setClipRect(context.clip);
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+
+            painter.setFont(small);
+            painter.setPen(QColor(0x60, 0x6b, 0x74));
+            const QRectF line(0, paper.height() - footer * 0.6, paper.width(), footer * 0.6);
+            painter.drawLine(line.topLeft(), line.topRight());
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, title);
+            painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
+                             QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
+        }
     }
     if (!file.commit()) {
         *error = QStringLiteral("cannot write %1").arg(pdfPath);
