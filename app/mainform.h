@@ -33,6 +33,7 @@ class TForm_Settings;
 class TDocumentation;
 class TLinphoneControl;
 class TMJPEGDecoder;
+class JpegDecoder;
 class EngineCommandQueue;
 
 class TForm_Main : public QMainWindow
@@ -223,6 +224,12 @@ private:
     void createCameraClient(); // videodisplay.cpp
     void releaseCameraClient(); // videodisplay.cpp
     void tabDoorsCurrentChanged(int index); // videodisplay.cpp
+    // videodisplay.cpp: the status line (Label1 over ProgressBar1), the
+    // intercom's own camera, the picture's decoder.
+    void showStatusLine(const QString &text);
+    void hideStatusLine();
+    void startIntercomCamera(int door);
+    std::shared_ptr<JpegDecoder> JPEGImage;
     QTimer *oneShotTimer(int interval, void (TForm_Main::*handler)());
     bool trayAvailable() const;
 

@@ -2,14 +2,55 @@
 // the door and camera buttons.
 #include "mainform.h"
 
+#include "cameraview.h"
+#include "l10n/messages.h"
+#include "pictures.h"
+#include "tagbutton.h"
+#include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
+#include "video/urlsplit.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+// Credentials never reach the log; a held value shows as this mask.
+QString maskedCredentials(const QString &credentials)
+{
+    return credentials.isEmpty() ? QString() : QStringLiteral("######");
+}
+
+bool validDoor(int door)
+{
+    return door >= 0 && door < Global::Config.Doors && door < MaxDoors;
+}
+
+QString cameraGlyph(int n, bool selected)
+{
+    return QStringLiteral("kamera%1").arg(n) + (selected ? QStringLiteral("_on") : QString())
+        + TForm_Main::cameraSuffix();
+}
+
+} // namespace
 
 void TForm_Main::createCameraClient()
 {
+    JPEGImage = std::make_shared<JpegDecoder>();
     MJPEGDecoder = std::make_unique<TMJPEGDecoder>();
+    TMJPEGDecoder *client = MJPEGDecoder.get();
+    connect(client, &TMJPEGDecoder::OnFrame, this, &TForm_Main::CameraFrame);
+    connect(client, &TMJPEGDecoder::OnError, this, &TForm_Main::CameraError);
+    connect(client, &TMJPEGDecoder::OnTimeOut, this, &TForm_Main::CameraTimeOut);
+    connect(client, &TMJPEGDecoder::OnNoVideo, this, &TForm_Main::CameraNoVideo);
+    connect(client, &TMJPEGDecoder::OnUnAuthorizedAccess, this, &TForm_Main::CameraUnauthorized);
+    connect(client, &TMJPEGDecoder::OnInvalidURL, this, &TForm_Main::CameraInvalidURL);
+    connect(client, &TMJPEGDecoder::OnMessage, this, &TForm_Main::WriteLog);
+    // OnConnected and OnDisconnected change nothing on screen.
 }
 
 void TForm_Main::releaseCameraClient()
@@ -17,7 +58,71 @@ void TForm_Main::releaseCameraClient()
     MJPEGDecoder.reset();
 }
 
-void TForm_Main::StartVideo(int) {}
+// ---------------------------------------------------------------- status line
+
+void TForm_Main::showStatusLine(const QString &text)
+{
+    Label1->setText(text);
+    ProgressBar1->show();
+    Label1->show();
+}
+
+void TForm_Main::hideStatusLine()
+{
+    Label1->hide();
+    ProgressBar1->hide();
+}
+
+// ---------------------------------------------------------------- sources
+
+void TForm_Main::StartVideo(int selector)
+{
+    if (selector >= 0) {
+        hideStatusLine();
+        startIntercomCamera(selector);
+        return;
+    }
+    if (selector == -200) {
+        startIntercomCamera(TabDoors->currentIndex());
+        return;
+    }
+    if (selector <= -101 && selector >= -100 - RelayCount) {
+        const int n = -100 - selector;
+        const int door = TabDoors->currentIndex();
+        if (!validDoor(door))
+            return;
+        const TRelay &relay = Global::Config.Door[door].Rele[n - 1];
+        WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream from the auxiliary camera %1: ")
+                     .arg(n)
+                 + URLForLog(relay.CameraRele) + QLatin1Char(' ')
+                 + maskedCredentials(relay.CameraPassword));
+        MJPEGDecoder->Connect(relay.CameraRele, relay.CameraPassword);
+        return;
+    }
+    if (selector == -1) {
+        ShowBackground();
+        showStatusLine(TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ')
+                       + Global::UnknownCaller);
+    }
+}
+
+void TForm_Main::startIntercomCamera(int door)
+{
+    if (!validDoor(door))
+        return;
+    const TDoor &d = Global::Config.Door[door];
+    if (d.DoorPhoneIP.isEmpty()) {
+        // The intercom sends its picture over SIP; the engine shows it.
+        ShowBackground();
+        WriteLog(QStringLiteral("INFO: VIDEO: Remote Camera, video over SIP"));
+        return;
+    }
+    const QString link = QStringLiteral("http://") + d.DoorPhoneIP + QLatin1Char(':')
+        + QString::number(d.DoorPhonePort) + QStringLiteral("/video.mjpg");
+    WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream: ") + link + QLatin1Char(' ')
+             + maskedCredentials(d.DoorPhonePassword));
+    MJPEGDecoder->Connect(link, d.DoorPhonePassword);
+}
 
 void TForm_Main::StopVideo()
 {
@@ -25,10 +130,113 @@ void TForm_Main::StopVideo()
         MJPEGDecoder->Disconnect();
 }
 
-void TForm_Main::LayoutDoorButtons(int) {}
+// ---------------------------------------------------------------- frames
 
-bool TForm_Main::TabDoorsChange(int)
+void TForm_Main::CameraFrame(const QByteArray &frame)
 {
+    // Empty frames (a time-out, the end of a stream) and scraps are ignored.
+    if (frame.size() < 100)
+        return;
+    if (static_cast<unsigned char>(frame.at(0)) != 0xff
+        || static_cast<unsigned char>(frame.at(1)) != 0xd8) {
+        WriteLog(
+            QStringLiteral("WARNING: VIDEO: Corrupted image from camera (initial characters)"));
+        return;
+    }
+    // Decoded no larger than the picture is shown: the view stretches it.
+    const QImage picture = JPEGImage->decode(frame, CameraImage->size());
+    if (picture.isNull()) {
+        WriteLog(QStringLiteral("WARNING: VIDEO: Defective image from camera."));
+        return;
+    }
+    CameraImage->setPicture(picture);
+}
+
+// ---------------------------------------------------------------- stream events
+
+void TForm_Main::CameraError(const QString &text)
+{
+    WriteLog(QStringLiteral("ERROR:  Video stopped. Video Error: ") + text);
+    StopVideo();
+    ShowBackground();
+}
+
+void TForm_Main::CameraTimeOut()
+{
+    WriteLog(QStringLiteral("INFO: VIDEO: Frame Timeout"));
+}
+
+void TForm_Main::CameraNoVideo()
+{
+    StopVideo();
+    ShowBackground();
+    showStatusLine(TMessages::item(TMessages::EntranceWithoutCamera));
+    // The intercom has no camera of its own: show the first auxiliary one.
+    for (int n = 1; n <= RelayCount; ++n) {
+        if (BtnCam[n - 1]->isEnabled()) {
+            BtnCamClick(n);
+            return;
+        }
+    }
+}
+
+void TForm_Main::CameraUnauthorized()
+{
+    StopVideo();
+    ShowBackground();
+    showStatusLine(TMessages::item(TMessages::CameraUnauthorized));
+}
+
+void TForm_Main::CameraInvalidURL()
+{
+    StopVideo();
+    ShowBackground();
+    showStatusLine(TMessages::item(TMessages::WrongCameraLink));
+}
+
+// ---------------------------------------------------------------- camera buttons
+
+void TForm_Main::BtnCamClick(int n)
+{
+    if (n < 1 || n > RelayCount)
+        return;
+    if (!Global::ProgramReady || TCam->isActive())
+        return;
+    hideStatusLine();
+    TagButton *button = BtnCam[n - 1];
+    if (button->Tag != 0) {
+        button->Tag = 0;
+        SetButtonGlyph(button, cameraGlyph(n, false));
+        StopVideo();
+        StartVideo(-200);
+    } else {
+        button->Tag = 1;
+        SetButtonGlyph(button, cameraGlyph(n, true));
+        StopVideo();
+        StartVideo(-100 - n);
+        for (int other = 1; other <= RelayCount; ++other) {
+            if (other != n && BtnCam[other - 1]->Tag == 1) {
+                BtnCam[other - 1]->Tag = 0;
+                SetButtonGlyph(BtnCam[other - 1], cameraGlyph(other, false));
+            }
+        }
+    }
+    // Clicks in the next two seconds are ignored; the tick only stops it.
+    TCam->start();
+}
+
+// ---------------------------------------------------------------- door tabs
+
+bool TForm_Main::TabDoorsChange(int newIndex)
+{
+    const TConfig &c = Global::Config;
+    if (Global::CallState == 2 || c.Doors <= 0 || c.FirstRun || doorBeingOpened())
+        return false;
+    if (Global::ProgramReady) {
+        LayoutDoorButtons(newIndex);
+        StopVideo();
+        StartVideo(newIndex);
+    }
     return true;
 }
 
@@ -42,10 +250,96 @@ void TForm_Main::tabDoorsCurrentChanged(int index)
     TabDoors->setCurrentIndex(m_currentTab);
 }
 
-void TForm_Main::BtnCamClick(int) {}
-void TForm_Main::CameraFrame(const QByteArray &) {}
-void TForm_Main::CameraError(const QString &) {}
-void TForm_Main::CameraTimeOut() {}
-void TForm_Main::CameraNoVideo() {}
-void TForm_Main::CameraUnauthorized() {}
-void TForm_Main::CameraInvalidURL() {}
+// ---------------------------------------------------------------- layout
+
+void TForm_Main::LayoutDoorButtons(int door)
+{
+    const int scale = Global::ScreenScale;
+    const int wide = scale * 106;
+    auto fixWidth = [](QWidget *button, int width) {
+        button->setMinimumWidth(width);
+        button->setMaximumWidth(width);
+    };
+    auto fillRow = [this](QWidget *button) {
+        button->setMinimumWidth(1);
+        button->setMaximumWidth(QWIDGETSIZE_MAX);
+        bottomRowLayout->setStretchFactor(button, 1);
+    };
+
+    // A button the door does not offer is not shown.
+    for (TagButton *button : BtnDoor) {
+        button->setEnabled(false);
+        button->hide();
+        bottomRowLayout->setStretchFactor(button, 0);
+        fixWidth(button, wide);
+    }
+    for (TagButton *button : BtnCam) {
+        button->setEnabled(false);
+        button->hide();
+    }
+
+    int offered = 0;
+    if (Global::Config.Doors > 0 && validDoor(door)) {
+        const TDoor &d = Global::Config.Door[door];
+        for (int n = 0; n < RelayCount; ++n) {
+            if (d.Rele[n].ReleTone.isEmpty())
+                continue;
+            ++offered;
+            BtnDoor[n]->setEnabled(true);
+            BtnDoor[n]->show();
+        }
+        for (int n = RelayCount - 1; n >= 0; --n) {
+            if (d.Rele[n].CameraRele.isEmpty())
+                continue;
+            BtnCam[n]->setFixedWidth(scale * 56);
+            BtnCam[n]->setEnabled(true);
+            BtnCam[n]->show();
+            if (BtnCam[n]->Tag == 1) {
+                BtnCam[n]->Tag = 0;
+                SetButtonGlyph(BtnCam[n], cameraGlyph(n + 1, false));
+            }
+        }
+    }
+
+    bottomRowLayout->setStretchFactor(BtnMinimize, 0);
+    if (offered == 0) {
+        // A disabled door button takes the free space.
+        BtnDoor[0]->show();
+        fillRow(BtnDoor[0]);
+        fixWidth(BtnMinimize, wide);
+    } else if (offered == 1) {
+        TagButton *filler = BtnDoor[RelayCount - 1];
+        for (int n = 0; n < RelayCount - 1; ++n) {
+            if (BtnDoor[n]->isEnabled()) {
+                filler = BtnDoor[n];
+                break;
+            }
+        }
+        fillRow(filler);
+        fixWidth(BtnMinimize, wide);
+    } else {
+        fillRow(BtnMinimize);
+    }
+
+    if (isVisible()) {
+        QWidget *focus = nullptr;
+        for (TagButton *button : BtnDoor) {
+            if (button->isEnabled()) {
+                focus = button;
+                break;
+            }
+        }
+        if (!focus && BtnCall->isEnabled())
+            focus = BtnCall;
+        if (focus)
+            focus->setFocus();
+    }
+
+    Panel5->setText(validDoor(door) ? Global::Config.Door[door].DoorName : QString());
+
+    for (TagButton *button : BtnDoor)
+        button->update();
+    for (TagButton *button : BtnCam)
+        button->update();
+    BtnMinimize->update();
+}

@@ -100,8 +100,13 @@ void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call)
 
 void TMJPEGDecoderThread::SendFrame(const QByteArray &frame)
 {
+    // A worker that has been told to stop delivers no more pictures, only
+    // the empty frame of its end.
     if (FrameProc)
-        runOnReceiver([this, &frame] { FrameProc(frame); });
+        runOnReceiver([this, &frame] {
+            if (FActive || frame.isEmpty())
+                FrameProc(frame);
+        });
 }
 
 void TMJPEGDecoderThread::SendEmptyFrame()
@@ -111,14 +116,22 @@ void TMJPEGDecoderThread::SendEmptyFrame()
 
 void TMJPEGDecoderThread::SendState(int state)
 {
+    // Nor states other than its end: a late verdict on the old camera would
+    // otherwise stop the camera that the user has just switched to.
     if (StateProc)
-        runOnReceiver([this, state] { StateProc(state); });
+        runOnReceiver([this, state] {
+            if (FActive || state == StateDisconnected)
+                StateProc(state);
+        });
 }
 
 void TMJPEGDecoderThread::SendMessage(bool error, const QString &text)
 {
     if (MessageProc)
-        runOnReceiver([this, error, &text] { MessageProc(error, text); });
+        runOnReceiver([this, error, &text] {
+            if (FActive || !error)
+                MessageProc(error, text);
+        });
 }
 
 void TMJPEGDecoderThread::Connect(const QString &URL, const QString &AuthString)
@@ -149,7 +162,10 @@ bool TMJPEGDecoderThread::EnsureConnected()
     if (FClient.connectTo(FHost, m_port, ConnectTimeout) != Result::Ok)
         return false;
     if (!ClientConnected()) {
-        FClient.close();
+        // Stopped while waiting for the answer: the connection stays open
+        // for the end of the run, which reports it as disconnected.
+        if (!FClient.interrupted())
+            FClient.close();
         return false;
     }
     return true;

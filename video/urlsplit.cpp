@@ -107,3 +107,18 @@ void SplitURL(const QString &URL, QString &Protocol, QString &User, QString &Pas
     Parameters = std::move(parts.Parameters);
     FullPath = std::move(parts.FullPath);
 }
+
+QString URLForLog(const QString &URL)
+{
+    const QString scheme = QStringLiteral("://");
+    const qsizetype schemeAt = URL.indexOf(scheme);
+    const qsizetype restAt = schemeAt < 0 ? 0 : schemeAt + scheme.size();
+    const qsizetype atPos = URL.indexOf(QLatin1Char('@'), restAt);
+    const qsizetype slashPos = URL.indexOf(QLatin1Char('/'), restAt);
+    if (atPos < 0 || (slashPos >= 0 && slashPos < atPos))
+        return URL;
+    const qsizetype colon = URL.indexOf(QLatin1Char(':'), restAt);
+    if (colon < 0 || colon > atPos)
+        return URL; // a user name alone is no secret
+    return URL.left(colon + 1) + QStringLiteral("######") + URL.mid(atPos);
+}

@@ -20,3 +20,7 @@ TURLParts SplitURL(const QString &URL);
 
 void SplitURL(const QString &URL, QString &Protocol, QString &User, QString &Password,
               QString &Host, QString &Port, QString &Path, QString &Parameters, QString &FullPath);
+
+// The link as it may be logged: a password in its user information is
+// replaced by the mask "######"; everything else stays as written.
+QString URLForLog(const QString &URL);
