@@ -195,6 +195,28 @@ void SipEngine::iterate()
     if (m_core)
         linphone_core_iterate(m_core);
     pollInBandDtmf();
+    sendDueDtmf();
+}
+
+void SipEngine::sendDueDtmf()
+{
+    // A code sent before the far end answered goes out once media runs;
+    // this also keeps a hang-up from cutting a code short.
+    const auto now = DtmfSchedule::Clock::now();
+    std::vector<LinphoneCall *> toTerminate;
+    for (auto &[call, record] : m_calls) {
+        if (linphone_call_get_state(call) == LinphoneCallStreamsRunning) {
+            if (const auto digit = record.dtmf.next(now))
+                linphone_call_send_dtmf(call, *digit);
+        }
+        if (record.hangUpWhenSent && (record.dtmf.drained(now) || now >= record.hangUpDeadline)) {
+            record.hangUpWhenSent = false;
+            toTerminate.push_back(call);
+        }
+    }
+    // Terminating changes call states, which changes m_calls: not inside the loop.
+    for (LinphoneCall *call : toTerminate)
+        linphone_call_terminate(call);
 }
 
 void SipEngine::pollInBandDtmf()
@@ -332,7 +354,7 @@ void SipEngine::doCall(const Command &command)
     if (!call)
         m_output.line(OutputTexts::error("the call could not be placed"));
     else
-        m_output.line(OutputTexts::info("Calling " + addressUri(address) + "..."));
+        m_output.line(OutputTexts::info("Calling..."));
     linphone_address_unref(address);
 }
 
@@ -357,21 +379,28 @@ void SipEngine::doTerminate()
         m_output.line(OutputTexts::error("no active call"));
         return;
     }
-    m_calls[call].endedHere = true;
+    CallRecord &record = m_calls[call];
+    record.endedHere = true;
+    if (!record.hangUpWhenSent && !record.dtmf.drained(DtmfSchedule::Clock::now())) {
+        record.hangUpWhenSent = true;
+        // A door that never answers is hung up on all the same.
+        record.hangUpDeadline = DtmfSchedule::Clock::now() + std::chrono::seconds(15);
+        return;
+    }
+    record.hangUpWhenSent = false;
     linphone_call_terminate(call);
 }
 
 void SipEngine::doDtmf(const Command &command)
 {
     LinphoneCall *call = activeCall();
-    if (!call || linphone_call_get_state(call) != LinphoneCallStreamsRunning) {
+    const LinphoneCallState state = call ? linphone_call_get_state(call) : LinphoneCallIdle;
+    if (!call || state == LinphoneCallEnd || state == LinphoneCallError
+        || state == LinphoneCallReleased) {
         m_output.line(OutputTexts::error("no call to send tones in"));
         return;
     }
-    if (command.digits.size() == 1)
-        linphone_call_send_dtmf(call, command.digits[0]);
-    else
-        linphone_call_send_dtmfs(call, command.digits.c_str());
+    m_calls[call].dtmf.add(command.digits);
 }
 
 void SipEngine::doWebcamUse(int index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandparser.h"
+#include "dtmfschedule.h"
 #include "engineconfig.h"
 #include "engineoptions.h"
 
@@ -39,6 +40,9 @@ private:
     {
         bool endedHere = false;
         std::string remote; // sip:user@host of the other side
+        DtmfSchedule dtmf;
+        bool hangUpWhenSent = false; // "terminate" came while digits were pending
+        DtmfSchedule::Clock::time_point hangUpDeadline {};
         std::unique_ptr<InBandDtmfTap> tap;
         CallRecord();
         ~CallRecord();
@@ -57,6 +61,7 @@ private:
     void registrationStateChanged(LinphoneProxyConfig *proxy, LinphoneRegistrationState state);
     void useFileMediaWithoutSoundCards();
     void pollInBandDtmf();
+    void sendDueDtmf();
 
     void doRegister(const Command &command);
     void doUnregister();

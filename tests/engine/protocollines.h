@@ -11,7 +11,7 @@ inline bool isProtocolLine(const QByteArray &line)
 {
     static const QRegularExpression pattern(QStringLiteral(
         "^(Ready|Connected\\.|Call terminated|Call ended|Terminating\\.\\.\\.|Remote ringing\\."
-        "|Calling sip:\\S+\\.\\.\\."
+        "|Calling\\.\\.\\."
         "|Media streams: audio( video)?"
         "|Receiving tone [0-9*#A-D] from sip:\\S+"
         "|(\"[^\"<>]*\" )?<sip:[^>\\s]+> is contacting you"

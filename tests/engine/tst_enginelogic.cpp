@@ -3,6 +3,7 @@
 
 #include "commandparser.h"
 #include "dtmfdetector.h"
+#include "dtmfschedule.h"
 #include "engineoptions.h"
 #include "linereader.h"
 #include "outputtexts.h"
@@ -81,6 +82,7 @@ private slots:
     void detectsDtmf();
     void ignoresWhatIsNotDtmf_data();
     void ignoresWhatIsNotDtmf();
+    void spacesDtmfDigits();
 };
 
 void TestEngineLogic::parsesCommands_data()
@@ -296,6 +298,25 @@ void TestEngineLogic::ignoresWhatIsNotDtmf()
         break;
     }
     QCOMPARE(QByteArray::fromStdString(detect(samples, rate)), QByteArray());
+}
+
+void TestEngineLogic::spacesDtmfDigits()
+{
+    using Clock = Engine::DtmfSchedule::Clock;
+    Engine::DtmfSchedule schedule;
+    const Clock::time_point start = Clock::now();
+    QVERIFY(schedule.drained(start));
+    schedule.add("12");
+    schedule.add("#");
+    QVERIFY(!schedule.drained(start));
+    QCOMPARE(schedule.next(start).value_or(0), '1');
+    QVERIFY(!schedule.next(start + std::chrono::milliseconds(100)));
+    QCOMPARE(schedule.next(start + Engine::DtmfSchedule::spacing).value_or(0), '2');
+    const Clock::time_point last = start + 2 * Engine::DtmfSchedule::spacing;
+    QCOMPARE(schedule.next(last).value_or(0), '#');
+    QVERIFY(!schedule.pending());
+    QVERIFY(!schedule.drained(last));
+    QVERIFY(schedule.drained(last + Engine::DtmfSchedule::spacing));
 }
 
 QTEST_GUILESS_MAIN(TestEngineLogic)

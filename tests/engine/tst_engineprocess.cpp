@@ -21,6 +21,7 @@ private slots:
     void endOfInputActsLikeQuit();
     void callWithDtmf_data();
     void callWithDtmf();
+    void openDoorWithoutWaiting();
     void videoNegotiation_data();
     void videoNegotiation();
     void sipPortTaken_data();
@@ -147,6 +148,28 @@ void TestEngineProcess::callWithDtmf()
     QVERIFY(door.quit());
     QCOMPARE(foreignLines(caller.lines()), QList<QByteArray>());
     QCOMPARE(foreignLines(door.lines()), QList<QByteArray>());
+}
+
+// The program may send the code before the door has answered and hang up
+// right after it: the code still reaches the door, whole, and only then is
+// the call ended.
+void TestEngineProcess::openDoorWithoutWaiting()
+{
+    EnginePeer tivok(QStringLiteral("tivok"));
+    EnginePeer door(QStringLiteral("door"));
+    QVERIFY(tivok.start({}));
+    QVERIFY(door.start({}, {QStringLiteral("-a")}));
+    QVERIFY(tivok.waitFor("Ready"));
+    QVERIFY(door.waitFor("Ready"));
+
+    tivok.send("call " + door.sipAddress().toUtf8() + " --audio-only");
+    tivok.send("1590*#");
+    tivok.send("terminate");
+    QVERIFY2(tivok.waitFor("Call ended"), tivok.output().constData());
+    QVERIFY2(door.waitFor("Call terminated"), door.output().constData());
+    QCOMPARE(receivedDigits(door), QByteArray("1590*#"));
+    QVERIFY(tivok.quit());
+    QVERIFY(door.quit());
 }
 
 void TestEngineProcess::videoNegotiation_data()
