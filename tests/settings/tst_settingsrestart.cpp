@@ -182,11 +182,17 @@ void TestSettingsRestart::savingRestartsWithTheNewIni()
         !(dialog = xdotool({"search", "--onlyvisible", "--name", "^Tivok - Prv"})).isEmpty(),
         60000);
     dialog = dialog.section(QLatin1Char('\n'), 0, 0);
-    xdotool({"windowfocus", "--sync", dialog});
-    xdotool({"key", "--clearmodifiers", "Return"});
+    // A key pressed before the window has the input focus is lost; on a
+    // busy machine that may take a moment, so press again while the old
+    // instance is still there.
+    for (int attempt = 0; attempt < 3 && first.state() != QProcess::NotRunning; ++attempt) {
+        xdotool({"windowfocus", "--sync", dialog});
+        xdotool({"key", "--clearmodifiers", "Return"});
+        first.waitForFinished(20000);
+    }
 
     // The old instance ends on its own ...
-    QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning, 30000);
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
 
