@@ -1,0 +1,372 @@
+// Camera path benchmark: streams JPEG frames from a local MJPEG server
+// through the stream client and the display path (check, decode, scale to
+// the picture's size) and compares, in the same run, with ffmpeg reading
+// and decoding the same stream and with the bare decode of the same frames.
+//
+//   mjpegbench [--soak N] [--frames N] [--ffmpeg PATH]
+//
+// --frames: frames per size for the comparison (default 3000 at 640x480,
+// a third of it for the bigger sizes); --soak: frames of the 640x480 memory
+// run through the client (default 100000, 0 skips it).
+#include "video/jpegdecoder.h"
+#include "video/mjpegdecoder.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Size
+{
+    int width;
+    int height;
+};
+
+constexpr Size Sizes[] = {{640, 480}, {1280, 960}, {1920, 1080}};
+// The picture in the main window at its default size.
+constexpr QSize PictureSize(640, 480);
+
+// A camera-like picture: gradients, edges and noise, JPEG quality 80.
+QByteArray makeFrame(Size size, int seed)
+{
+    QImage image(size.width, size.height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width; ++x) {
+            const int noise = int(random.bounded(24));
+            line[x] = qRgb((x * 255 / size.width + noise) & 255,
+                           (y * 255 / size.height + noise) & 255, (x + y + seed * 9) & 255);
+        }
+    }
+    QPainter painter(&image);
+    for (int i = 0; i < 40; ++i) {
+        painter.fillRect(int(random.bounded(size.width)), int(random.bounded(size.height)),
+                         size.width / 10, size.height / 12,
+                         QColor::fromRgb(random.generate() | 0xff000000));
+    }
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Tivok camera"));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+// ---------------------------------------------------------------- server
+
+// Serves one connection at a time: "GET /<size index>/<frames>" streams
+// that many parts of that size, cycling through the prepared frames.
+[[noreturn]] void serve(int listener, const std::vector<std::vector<QByteArray>> &frames)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (;;) {
+        const int client = ::accept(listener, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        QByteArray request;
+        char chunk[2048];
+        while (!request.contains("\r\n\r\n")) {
+            const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                break;
+            request.append(chunk, got);
+        }
+        int index = 0;
+        long count = 0;
+        std::sscanf(request.constData(), "GET /%d/%ld", &index, &count);
+        index = qBound(0, index, int(frames.size()) - 1);
+        const QByteArray header = "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; "
+                                  "boundary=myboundary\r\nCache-Control: no-cache\r\n\r\n";
+        bool ok = ::send(client, header.constData(), size_t(header.size()), 0) > 0;
+        const std::vector<QByteArray> &set = frames[size_t(index)];
+        std::vector<QByteArray> parts;
+        for (const QByteArray &body : set) {
+            parts.push_back("--myboundary\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                            + QByteArray::number(body.size()) + "\r\n\r\n" + body + "\r\n");
+        }
+        for (long i = 0; ok && i < count; ++i) {
+            const QByteArray &part = parts[size_t(i) % parts.size()];
+            qsizetype done = 0;
+            while (ok && done < part.size()) {
+                const ssize_t sent
+                    = ::send(client, part.constData() + done, size_t(part.size() - done), 0);
+                ok = sent > 0;
+                done += qMax<ssize_t>(sent, 0);
+            }
+        }
+        ::shutdown(client, SHUT_RDWR);
+        ::close(client);
+    }
+}
+
+// ---------------------------------------------------------------- figures
+
+struct Figures
+{
+    long frames = 0;
+    double seconds = 0;
+    double cpuMs = 0;
+    double fps() const { return seconds > 0 ? frames / seconds : 0; }
+    double cpuPerFrame() const { return frames > 0 ? cpuMs / frames : 0; }
+};
+
+double cpuMsOf(const rusage &usage)
+{
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
+        + usage.ru_stime.tv_usec / 1e3;
+}
+
+double selfCpuMs()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpuMsOf(usage);
+}
+
+long residentKiB()
+{
+    FILE *file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    long pages = 0;
+    long resident = 0;
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(file);
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+QString streamUrl(quint16 port, int sizeIndex, long frames)
+{
+    return QStringLiteral("http://127.0.0.1:%1/%2/%3").arg(port).arg(sizeIndex).arg(frames);
+}
+
+// The client and the display path of the main window: the same checks, the
+// same decoder and the same stretched drawing as the camera picture.
+Figures clientPath(quint16 port, int sizeIndex, long frames, bool reduced,
+                   std::vector<long> *residentTrace = nullptr)
+{
+    TMJPEGDecoder client;
+    JpegDecoder decoder;
+    QImage canvas(PictureSize, QImage::Format_RGB32);
+    QEventLoop loop;
+    Figures figures;
+    long bad = 0;
+    QObject::connect(&client, &TMJPEGDecoder::OnFrame, &loop, [&](const QByteArray &frame) {
+        if (frame.size() < 100)
+            return;
+        if (static_cast<unsigned char>(frame.at(0)) != 0xff
+            || static_cast<unsigned char>(frame.at(1)) != 0xd8) {
+            ++bad;
+            return;
+        }
+        const QImage picture = decoder.decode(frame, reduced ? PictureSize : QSize());
+        if (picture.isNull()) {
+            ++bad;
+            return;
+        }
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(canvas.rect(), picture);
+        painter.end();
+        ++figures.frames;
+        if (residentTrace && figures.frames % 10000 == 0)
+            residentTrace->push_back(residentKiB());
+        if (figures.frames == frames) {
+            client.Disconnect();
+            loop.quit();
+        }
+    });
+    QObject::connect(&client, &TMJPEGDecoder::OnError, &loop, [&](const QString &text) {
+        std::fprintf(stderr, "client error: %s\n", qPrintable(text));
+        loop.quit();
+    });
+    const double cpuBefore = selfCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    client.Connect(streamUrl(port, sizeIndex, frames), QString());
+    loop.exec();
+    figures.seconds = timer.nsecsElapsed() / 1e9;
+    figures.cpuMs = selfCpuMs() - cpuBefore;
+    if (bad > 0)
+        std::fprintf(stderr, "%ld frames could not be shown\n", bad);
+    return figures;
+}
+
+// ffmpeg reads the same stream over HTTP, decodes every frame and drops it.
+Figures ffmpegPath(const QString &ffmpeg, quint16 port, int sizeIndex, long frames)
+{
+    Figures figures;
+    const QByteArray program = ffmpeg.toLocal8Bit();
+    const QByteArray url = streamUrl(port, sizeIndex, frames).toLatin1();
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const char *argv[] = {program.constData(),
+                              "-nostdin",
+                              "-hide_banner",
+                              "-loglevel",
+                              "fatal",
+                              "-f",
+                              "mpjpeg",
+                              "-i",
+                              url.constData(),
+                              "-f",
+                              "null",
+                              "-",
+                              nullptr};
+        ::execvp(argv[0], const_cast<char *const *>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) < 0 || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0) {
+        return figures; // no ffmpeg: no figures
+    }
+    figures.seconds = timer.nsecsElapsed() / 1e9;
+    figures.frames = frames;
+    figures.cpuMs = cpuMsOf(usage);
+    return figures;
+}
+
+// The ceiling: the JPEG library decoding the frames in memory, full size.
+Figures bareDecode(const std::vector<QByteArray> &set, long frames)
+{
+    JpegDecoder decoder;
+    Figures figures;
+    const double cpuBefore = selfCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    for (long i = 0; i < frames; ++i) {
+        if (!decoder.decode(set[size_t(i) % set.size()]).isNull())
+            ++figures.frames;
+    }
+    figures.seconds = timer.nsecsElapsed() / 1e9;
+    figures.cpuMs = selfCpuMs() - cpuBefore;
+    return figures;
+}
+
+void print(const char *what, const Figures &f)
+{
+    std::printf("  %-44s %8ld frames %9.1f fps %8.2f ms CPU/frame\n", what, f.frames, f.fps(),
+                f.cpuPerFrame());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    long comparisonFrames = 3000;
+    long soakFrames = 100000;
+    QString ffmpeg = QStringLiteral("ffmpeg");
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--frames"))
+            comparisonFrames = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--soak"))
+            soakFrames = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--ffmpeg"))
+            ffmpeg = QString::fromLocal8Bit(argv[i + 1]);
+    }
+
+    // The frames first, then the server in a process of its own, so that
+    // its work is not counted as the client's.
+    std::vector<std::vector<QByteArray>> frames;
+    {
+        int argcImages = 1;
+        QGuiApplication images(argcImages, argv);
+        for (const Size &size : Sizes) {
+            std::vector<QByteArray> set;
+            for (int seed = 0; seed < 8; ++seed)
+                set.push_back(makeFrame(size, seed));
+            frames.push_back(std::move(set));
+        }
+    }
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+        || ::listen(listener, 4) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        std::fprintf(stderr, "cannot listen on loopback\n");
+        return 1;
+    }
+    const quint16 port = ntohs(address.sin_port);
+    const pid_t server = ::fork();
+    if (server == 0)
+        serve(listener, frames);
+    ::close(listener);
+
+    QGuiApplication app(argc, argv);
+    std::printf("MJPEG camera path, picture %dx%d, frames per size: %ld (bigger sizes %ld)\n",
+                PictureSize.width(), PictureSize.height(), comparisonFrames,
+                qMax(1L, comparisonFrames / 3));
+    for (int index = 0; index < int(std::size(Sizes)); ++index) {
+        const Size size = Sizes[index];
+        const long count = index == 0 ? comparisonFrames : qMax(1L, comparisonFrames / 3);
+        qint64 bytes = 0;
+        for (const QByteArray &frame : frames[size_t(index)])
+            bytes += frame.size();
+        std::printf("\n%dx%d, JPEG about %lld KiB a frame\n", size.width, size.height,
+                    bytes / qint64(frames[size_t(index)].size()) / 1024);
+        const Figures full = clientPath(port, index, count, false);
+        const Figures reduced = clientPath(port, index, count, true);
+        const Figures viaFfmpeg = ffmpegPath(ffmpeg, port, index, count);
+        const Figures ceiling = bareDecode(frames[size_t(index)], count);
+        print("client + display, full-size decode", full);
+        print("client + display, decode at picture size", reduced);
+        if (viaFfmpeg.frames > 0)
+            print("ffmpeg -f mpjpeg -i <stream> -f null -", viaFfmpeg);
+        else
+            std::printf("  ffmpeg: not available\n");
+        print("bare decode (ceiling, full size)", ceiling);
+        std::printf("  client + display (full) at %.0f%% of the ceiling's fps",
+                    100.0 * full.fps() / ceiling.fps());
+        if (viaFfmpeg.frames > 0)
+            std::printf(", %.2fx ffmpeg's fps", full.fps() / viaFfmpeg.fps());
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    if (soakFrames > 0) {
+        std::vector<long> trace;
+        const long before = residentKiB();
+        const Figures soak = clientPath(port, 0, soakFrames, true, &trace);
+        std::printf("\nMemory over %ld frames of 640x480 through the client and display path\n",
+                    soak.frames);
+        print("client + display", soak);
+        std::printf("  resident KiB before %ld, every 10000 frames:", before);
+        for (long kib : trace)
+            std::printf(" %ld", kib);
+        std::printf("\n");
+    }
+
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    return 0;
+}
