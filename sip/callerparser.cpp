@@ -25,7 +25,7 @@ TIncommingPhoneNumber GetCallNumberRinging(const QString &s)
         return number;
     number.PhoneNumber = span(s, user, at - 1);
     const qsizetype end = s.contains(QLatin1Char('>')) ? s.indexOf(QLatin1Char('>'))
-                                                        : s.indexOf(QLatin1String(" is"));
+                                                       : s.indexOf(QLatin1String(" is"));
     if (end >= 0) {
         number.IPAddress = span(s, at + 1, end - 1);
         number.FullString = span(s, user, end - 1);

@@ -8,6 +8,8 @@ EngineCommandQueue::EngineCommandQueue(Sender sender, QObject *parent)
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
+    // A coarse timer may fire a little early; the spacing is a minimum.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (!m_waiting.isEmpty())
             m_waiting.first().delayMs = 0;

@@ -20,8 +20,8 @@ public:
     struct Step
     {
         QString command;
-        QString logText;  // what the log shows for it; empty: the usual form
-        int delayMs = 0;  // after the previous step was sent
+        QString logText; // what the log shows for it; empty: the usual form
+        int delayMs = 0; // after the previous step was sent
     };
     using Sender = std::function<void(const QString &command, const QString &logText)>;
 

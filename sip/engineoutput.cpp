@@ -31,17 +31,21 @@ QString EngineOutputAssembler::tick(const QByteArray &bytes)
     // file, the diagnostics window); it carries no message.
     fresh.remove(QChar(0));
 
-    if (fresh.isEmpty()) {
-        // The held line waited a whole tick without its end: give it out.
-        return flush();
-    }
     QString text = m_held + fresh;
     m_held.clear();
     const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'));
     const QString tail = text.mid(lastBreak + 1);
-    if (!tail.isEmpty() && !onlyPrompts(tail) && tail.size() <= MaxHeld) {
+    bool hold = !tail.isEmpty() && !onlyPrompts(tail) && tail.size() <= MaxHeld;
+    if (hold) {
+        // A line that starts in this tick, or the same line still unfinished.
+        m_heldTicks = lastBreak >= 0 ? 1 : m_heldTicks + 1;
+        hold = m_heldTicks <= MaxHeldTicks;
+    }
+    if (hold) {
         m_held = tail;
         text.truncate(lastBreak + 1);
+    } else {
+        m_heldTicks = 0;
     }
     return text.isEmpty() ? QString() : flatten(text);
 }
@@ -50,5 +54,6 @@ QString EngineOutputAssembler::flush()
 {
     const QString text = m_held;
     m_held.clear();
+    m_heldTicks = 0;
     return text.isEmpty() ? QString() : flatten(text);
 }

@@ -2,10 +2,10 @@
 // that are evaluated: prompts and line breaks become blanks, so a tick's
 // output is one text.
 //
-// A line the engine has not finished when a tick reads it is held back for
-// one tick, so that a message cut by the tick boundary is still recognised
-// whole. If nothing more arrives by the next tick, the held text goes out
-// as it is: output without a line end (such as a prompt) is never stuck.
+// A line the engine has not finished when a tick reads it is held back until
+// its line end arrives, so that a message cut by a tick boundary is still
+// recognised whole. A prompt is never held, and a held line that gets no end
+// within MaxHeldTicks ticks goes out as it is: nothing is stuck for good.
 // Evaluated output is not kept: only the held-back part stays in memory.
 #pragma once
 
@@ -30,8 +30,11 @@ public:
 
     // A held line longer than this goes out at once.
     static constexpr qsizetype MaxHeld = 64 * 1024;
+    // Ticks a held line waits for its end (one second of engine time).
+    static constexpr int MaxHeldTicks = 5;
 
 private:
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QStringDecoder m_decoder {QStringDecoder::Utf8};
     QString m_held;
+    int m_heldTicks = 0;
 };

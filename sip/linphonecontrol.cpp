@@ -2,9 +2,9 @@
 
 #include "enginelog.h"
 #include "linphonethread.h"
-#include "responseevaluation.h"
 #include "platform/folders.h"
 #include "platform/staleprocesses.h"
+#include "responseevaluation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -95,7 +95,7 @@ void TLinphoneControl::StartLinphoneThread()
 {
     Log(QStringLiteral("Starting linphone thread."));
     LinphoneThread = std::make_unique<TLinphoneThread>(
-        TLinphoneThread::Launch{m_launch.enginePath, m_launch.configPath, m_launch.video});
+        TLinphoneThread::Launch {m_launch.enginePath, m_launch.configPath, m_launch.video});
     connect(LinphoneThread.get(), &TLinphoneThread::OnResponseEvent, this,
             &TLinphoneControl::LinhponeResponseEvalution, Qt::QueuedConnection);
     connect(LinphoneThread.get(), &TLinphoneThread::LogEvent, this, &TLinphoneControl::Log,

@@ -32,7 +32,8 @@ QString modeLogLine(const TConfig &config)
 
 QList<Row> rows(const TConfig &config, const QString &versionText, const Paths &paths)
 {
-    const QString res = Folders::join(paths.programFolder, QStringLiteral("res")) + QLatin1Char('/');
+    const QString res
+        = Folders::join(paths.programFolder, QStringLiteral("res")) + QLatin1Char('/');
     const QString defaultDevice = QStringLiteral("ALSA: default device");
     const bool serverMode = !config.SIPserverIP.isEmpty();
 
@@ -78,7 +79,8 @@ QList<Row> rows(const TConfig &config, const QString &versionText, const Paths &
     }
     // Video over SIP goes with the internet NAT cases; on the local network
     // the picture comes from the intercom's camera over HTTP.
-    list.append({QStringLiteral("video_codec_1"), QStringLiteral("enabled"), flag(config.NATcase > 0)});
+    list.append(
+        {QStringLiteral("video_codec_1"), QStringLiteral("enabled"), flag(config.NATcase > 0)});
     list.append({QStringLiteral("video_codec_1"), QStringLiteral("recv_fmtp"),
                  QStringLiteral("profile-level-id=42801E")});
     list.append({QStringLiteral("video_codec_0"), QStringLiteral("enabled"), flag(false)});

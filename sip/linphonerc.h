@@ -26,7 +26,7 @@ struct Row
 struct Paths
 {
     QString programFolder; // the running executable's folder
-    QString configFolder;  // where Tivok.ini and linphonerc live
+    QString configFolder; // where Tivok.ini and linphonerc live
 };
 
 // The keys the program owns, in the order they are written (which is the

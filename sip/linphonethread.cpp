@@ -50,7 +50,7 @@ bool writeAll(int fd, const QByteArray &data)
         written += n;
     }
     if (broken) {
-        const timespec zero{0, 0};
+        const timespec zero {0, 0};
         sigtimedwait(&pipeSignal, nullptr, &zero);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -104,7 +104,8 @@ void TLinphoneThread::WriteToInputPipe(const QString &text, const QString &logTe
 {
     const QString shown = logText.isEmpty() ? EngineLog::commandLogText(text) : logText;
     if (m_inWrite < 0 || !writeAll(m_inWrite, text.toUtf8() + "\r\n")) {
-        WriteThreadLog(QStringLiteral("ERROR: command not sent, the engine is not running: ") + shown);
+        WriteThreadLog(QStringLiteral("ERROR: command not sent, the engine is not running: ")
+                       + shown);
         return;
     }
     WriteThreadLog(EngineLog::commandLine(shown));
@@ -134,7 +135,8 @@ void TLinphoneThread::WriteThreadLog(const QString &text)
 void TLinphoneThread::run()
 {
     if (!m_pipesOk)
-        WriteThreadLog(QStringLiteral("ERROR: exception TLinphoneThread.Create out pipe and stream "));
+        WriteThreadLog(
+            QStringLiteral("ERROR: exception TLinphoneThread.Create out pipe and stream "));
     // The engine's first input is an empty line.
     WriteToInputPipe(QString());
     if (!startEngine())
@@ -153,7 +155,7 @@ bool TLinphoneThread::startEngine()
                        + QFileInfo(m_launch.enginePath).fileName());
         return false;
     }
-    QList<QByteArray> arguments{QFile::encodeName(m_launch.enginePath)};
+    QList<QByteArray> arguments {QFile::encodeName(m_launch.enginePath)};
     if (m_launch.video)
         arguments.append("-V");
     arguments.append({"-d", "0", "-c", QFile::encodeName(m_launch.configPath)});
@@ -188,7 +190,7 @@ bool TLinphoneThread::engineEnded(int timeoutMs)
 {
     // Sleep one slice, or less when asked to stop.
     if (m_wakeFd >= 0) {
-        pollfd wakeUp{m_wakeFd, POLLIN, 0};
+        pollfd wakeUp {m_wakeFd, POLLIN, 0};
         if (::poll(&wakeUp, 1, timeoutMs) > 0) {
             quint64 count = 0;
             [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);

@@ -74,7 +74,7 @@ private:
     bool m_pipesOk = false;
     pid_t m_pid = -1;
     EngineOutputAssembler m_output;
-    std::atomic<bool> m_released{false};
-    std::atomic<bool> m_abandon{false};
-    std::atomic<int> m_graceMs{0};
+    std::atomic<bool> m_released {false};
+    std::atomic<bool> m_abandon {false};
+    std::atomic<int> m_graceMs {0};
 };

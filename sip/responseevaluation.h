@@ -23,8 +23,8 @@ struct EngineEvent
         LinphoneCallEnded,
     };
     Kind kind;
-    QString text;                  // OpenPortError: the engine's text
-    TIncommingPhoneNumber caller;  // IncomingCall: the caller
+    QString text; // OpenPortError: the engine's text
+    TIncommingPhoneNumber caller; // IncomingCall: the caller
 };
 
 // Runs every test on s (case-sensitive substrings) and returns the events in
