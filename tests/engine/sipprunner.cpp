@@ -16,7 +16,7 @@ SippRunner::~SippRunner()
     }
 }
 
-bool SippRunner::start(const QString &scenario, int remotePort, const QStringList &extra)
+bool SippRunner::start(const QString &scenario, int remotePort, int calls)
 {
     m_port = EnginePeer::freeUdpPort();
     QStringList arguments;
@@ -25,9 +25,9 @@ bool SippRunner::start(const QString &scenario, int remotePort, const QStringLis
     arguments << QStringLiteral("-sf") << QStringLiteral(TIVOK_TEST_DATA_DIR "/engine/") + scenario
               << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-mi")
               << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port)
-              << QStringLiteral("-m") << QStringLiteral("1") << QStringLiteral("-nostdin")
-              << QStringLiteral("-trace_err") << QStringLiteral("-timeout") << QStringLiteral("90s")
-              << extra;
+              << QStringLiteral("-m") << QString::number(calls) << QStringLiteral("-nostdin")
+              << QStringLiteral("-trace_err") << QStringLiteral("-timeout")
+              << QStringLiteral("90s");
     m_process.setWorkingDirectory(m_folder.path());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("sipp.out")));

@@ -14,7 +14,7 @@ public:
 
     // As server (no remote): waits for requests on port(). As client: sends
     // to 127.0.0.1:remotePort.
-    bool start(const QString &scenario, int remotePort = 0, const QStringList &extra = {});
+    bool start(const QString &scenario, int remotePort = 0, int calls = 1);
     bool waitForExit(int timeoutMs);
     bool succeeded() const;
     int port() const { return m_port; }

@@ -15,37 +15,42 @@ private slots:
     void registration_data();
     void registration();
     void incomingCallShowsCaller();
+    void incomingCallCancelled();
     void publicAddressInOffer();
 };
 
 void TestEngineSipp::registration_data()
 {
     QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QByteArray>("firstPassword"); // a refused try before, when set
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<QByteArray>("result");
     QTest::addColumn<bool>("sippCompletes");
+    const QString digest = QStringLiteral("register_digest.xml");
     QTest::addRow("digest accepted, then unregistered")
-        << QStringLiteral("register_digest.xml") << QByteArray("s3cret")
-        << QByteArray("successful.") << true;
+        << digest << QByteArray() << QByteArray("s3cret") << QByteArray("successful.") << true;
+    QTest::addRow("wrong password forgotten at the next register")
+        << digest << QByteArray("guess") << QByteArray("s3cret") << QByteArray("successful.")
+        << true;
     QTest::addRow("digest with a wrong password")
-        << QStringLiteral("register_digest.xml") << QByteArray("guess")
-        << QByteArray("failed: Forbidden") << true;
+        << digest << QByteArray() << QByteArray("guess") << QByteArray("failed: Forbidden") << true;
     QTest::addRow("403 Forbidden")
-        << QStringLiteral("register_forbidden.xml") << QByteArray("s3cret")
+        << QStringLiteral("register_forbidden.xml") << QByteArray() << QByteArray("s3cret")
         << QByteArray("failed: Forbidden") << true;
-    QTest::addRow("no answer") << QStringLiteral("register_silent.xml") << QByteArray("s3cret")
-                               << QByteArray("failed: timeout") << false;
+    QTest::addRow("no answer") << QStringLiteral("register_silent.xml") << QByteArray()
+                               << QByteArray("s3cret") << QByteArray("failed: timeout") << false;
 }
 
 void TestEngineSipp::registration()
 {
     QFETCH(QString, scenario);
+    QFETCH(QByteArray, firstPassword);
     QFETCH(QByteArray, password);
     QFETCH(QByteArray, result);
     QFETCH(bool, sippCompletes);
 
     SippRunner registrar;
-    QVERIFY(registrar.start(scenario));
+    QVERIFY(registrar.start(scenario, 0, firstPassword.isEmpty() ? 1 : 2));
     EnginePeer engine(QStringLiteral("tivok"));
     EnginePeer::Settings settings;
     settings.sipPort = -1; // server mode: the engine picks its own port
@@ -53,6 +58,11 @@ void TestEngineSipp::registration()
     QVERIFY(engine.waitFor("Ready"));
 
     const QByteArray server = "127.0.0.1:" + QByteArray::number(registrar.port());
+    if (!firstPassword.isEmpty()) {
+        engine.send("register sip:101@" + server + " " + server + " " + firstPassword);
+        QVERIFY2(engine.waitFor("Registration on sip:" + server + " failed: Forbidden"),
+                 qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
+    }
     engine.send("register sip:101@" + server + " " + server + " " + password);
     const QByteArray line = "Registration on sip:" + server + " " + result;
     // A silent registrar is given up after the SIP transaction timeout (32 s).
@@ -116,6 +126,24 @@ void TestEngineSipp::publicAddressInOffer()
     QVERIFY2(rc.contains("contact=\"tivok\" <sip:tivok@127.0.0.1>"), rc.constData());
     QVERIFY2(!rc.contains("bind_address=127.1.2.3"), rc.constData());
     QVERIFY(rc.contains("nat_address=127.1.2.3"));
+}
+
+void TestEngineSipp::incomingCallCancelled()
+{
+    EnginePeer engine(QStringLiteral("tivok"));
+    QVERIFY(engine.start({}));
+    QVERIFY(engine.waitFor("Ready"));
+    SippRunner door;
+    QVERIFY(door.start(QStringLiteral("invite_cancel.xml"), engine.sipPort()));
+    QVERIFY2(engine.waitFor("<sip:102@127.0.0.1:" + QByteArray::number(door.port())
+                            + "> is contacting you"),
+             qPrintable(QString::fromUtf8(engine.output()) + door.report()));
+    QVERIFY2(engine.waitFor("Call terminated"),
+             qPrintable(QString::fromUtf8(engine.output()) + door.report()));
+    QVERIFY(door.waitForExit(20000));
+    QVERIFY2(door.succeeded(), qPrintable(door.report()));
+    QVERIFY(engine.quit());
+    QVERIFY(!engine.output().contains("Call ended"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineSipp)
