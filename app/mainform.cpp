@@ -192,7 +192,7 @@ void TForm_Main::buildWindow()
 
     setCentralWidget(central);
     setDesignTimeGlyphs();
-    resize(658, 676);
+    resize(658 * scale, 676 * scale);
 
     TrayIcon = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon->setToolTip(QStringLiteral("Tivok"));
