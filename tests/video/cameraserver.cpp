@@ -43,7 +43,12 @@ QString CameraServer::url(const QString &path) const
 
 void CameraServer::setRepeatingPart(const QByteArray &part, int intervalMs)
 {
-    m_repeatingPart = part;
+    setRepeatingParts({part}, intervalMs);
+}
+
+void CameraServer::setRepeatingParts(const QList<QByteArray> &parts, int intervalMs)
+{
+    m_repeatingParts = parts;
     m_interval = intervalMs;
 }
 
@@ -128,13 +133,15 @@ void CameraServer::playStep(Client *client)
             return;
         }
     }
-    if (m_repeatingPart.isEmpty())
+    if (m_repeatingParts.isEmpty())
         return;
-    // Write only when the last part has left, so a slow reader is not
+    // Write only when the last parts have left, so a slow reader is not
     // buried under an endless queue.
-    if (socket->bytesToWrite() < 4 * m_repeatingPart.size()) {
-        socket->write(m_repeatingPart);
+    const QByteArray &part = m_repeatingParts.at(m_nextPart % m_repeatingParts.size());
+    if (socket->bytesToWrite() < 4 * part.size()) {
+        socket->write(part);
         ++m_partsSent;
+        ++m_nextPart;
     }
     client->timer->start(m_interval);
 }

@@ -32,6 +32,8 @@ public:
     void setScript(const QList<Step> &script) { m_script = script; }
     // After the script, this part is sent every intervalMs until closed.
     void setRepeatingPart(const QByteArray &part, int intervalMs);
+    // As above, cycling through several parts.
+    void setRepeatingParts(const QList<QByteArray> &parts, int intervalMs);
 
     QList<QByteArray> requests() const { return m_requests; }
     int connectionCount() const { return m_connections; }
@@ -54,7 +56,8 @@ private:
 
     QTcpServer m_server;
     QList<Step> m_script;
-    QByteArray m_repeatingPart;
+    QList<QByteArray> m_repeatingParts;
+    int m_nextPart = 0;
     int m_interval = 0;
     QList<QByteArray> m_requests;
     QList<Client *> m_clients;
