@@ -6,6 +6,7 @@
 //
 // Driven from outside like a user would: Xvfb for the display, xdotool for
 // finding the dialog and pressing Enter on its focused save button.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QUdpSocket>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 
 namespace {
@@ -85,7 +87,11 @@ private slots:
     void savingRestartsWithTheNewIni();
 
 private:
-    QString xdotool(const QStringList &arguments);
+    bool startDisplay();
+    void stopDisplay();
+    // The tool's output; nothing when it failed or did not finish.
+    std::optional<QString> xdotool(const QStringList &arguments,
+                                   const QString &display = QString());
 
     QProcess m_display;
     QString m_displayName;
@@ -100,14 +106,7 @@ void TestSettingsRestart::initTestCase()
         || QStandardPaths::findExecutable("xdotool").isEmpty())
         QSKIP("Xvfb and xdotool are needed to drive the program's windows");
 
-    // Xvfb chooses a free display itself and reports its number once ready.
-    m_display.setProgram(QStringLiteral("Xvfb"));
-    m_display.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-    m_display.start();
-    QVERIFY(m_display.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_display.bytesAvailable() > 0 && m_display.peek(64).contains('\n'),
-                             30000);
-    m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed());
+    QVERIFY2(startDisplay(), "no virtual X display could be started");
 
     m_home = QDir::homePath() + QStringLiteral("/restart");
     QDir(m_home).removeRecursively();
@@ -120,6 +119,7 @@ void TestSettingsRestart::initTestCase()
     m_environment.remove(QStringLiteral("QT_FONT_DPI"));
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    QVERIFY(xdotool({"getdisplaygeometry"}).has_value());
     m_environment.insert(QStringLiteral("HOME"), m_home);
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + "/.config");
     m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home + "/.local/share");
@@ -133,23 +133,68 @@ void TestSettingsRestart::cleanupTestCase()
         for (qint64 pid : instancesWithHome(m_home))
             ::kill(pid_t(pid), SIGTERM);
     }
-    if (m_display.state() != QProcess::NotRunning) {
-        m_display.terminate();
-        m_display.waitForFinished(10000);
-    }
+    stopDisplay();
 }
 
-QString TestSettingsRestart::xdotool(const QStringList &arguments)
+std::optional<QString> TestSettingsRestart::xdotool(const QStringList &arguments,
+                                                    const QString &display)
 {
     QProcess tool;
-    tool.setProcessEnvironment(m_environment);
+    QProcessEnvironment environment
+        = m_environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : m_environment;
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("xdotool"), arguments);
     if (!tool.waitForFinished(20000)) {
         tool.kill();
         tool.waitForFinished();
-        return {};
+        return std::nullopt;
     }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+bool TestSettingsRestart::startDisplay()
+{
+    // Xvfb chooses a free display itself and reports its number once it
+    // is ready. A display that cannot be reached after all (another server
+    // coming or going at the same moment) is given up for a new one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_display.setProgram(QStringLiteral("Xvfb"));
+        m_display.setArguments(
+            {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        m_display.start();
+        if (!m_display.waitForStarted(10000))
+            continue;
+        QDeadlineTimer deadline(30000);
+        while (!m_display.canReadLine() && m_display.state() == QProcess::Running
+               && !deadline.hasExpired())
+            m_display.waitForReadyRead(500);
+        if (m_display.canReadLine()) {
+            const QString name
+                = QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed());
+            if (xdotool({"getdisplaygeometry"}, name)) {
+                m_displayName = name;
+                return true;
+            }
+            qWarning("display %s cannot be reached; starting another", qPrintable(name));
+        }
+        stopDisplay();
+    }
+    return false;
+}
+
+void TestSettingsRestart::stopDisplay()
+{
+    if (m_display.state() == QProcess::NotRunning)
+        return;
+    m_display.terminate();
+    if (!m_display.waitForFinished(10000)) {
+        m_display.kill();
+        m_display.waitForFinished(5000);
+    }
 }
 
 void TestSettingsRestart::savingRestartsWithTheNewIni()
@@ -178,9 +223,14 @@ void TestSettingsRestart::savingRestartsWithTheNewIni()
     // The first-run settings open 2 s after the start, with the focus on
     // "Uložit a Restartovat".
     QString dialog;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(dialog = xdotool({"search", "--onlyvisible", "--name", "^Tivok - Prv"})).isEmpty(),
-        60000);
+    QDeadlineTimer deadline(60000);
+    while (dialog.isEmpty() && first.state() == QProcess::Running && !deadline.hasExpired()) {
+        dialog = xdotool({"search", "--onlyvisible", "--name", "^Tivok - Prv"}).value_or(QString());
+        if (dialog.isEmpty())
+            QTest::qWait(250);
+    }
+    QVERIFY2(first.state() == QProcess::Running, "the program ended before its first-run settings");
+    QVERIFY2(!dialog.isEmpty(), "the first-run settings did not open");
     dialog = dialog.section(QLatin1Char('\n'), 0, 0);
     // A key pressed before the window has the input focus is lost; on a
     // busy machine that may take a moment, so press again while the old
