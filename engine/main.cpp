@@ -36,7 +36,12 @@ unsigned int logMask(int level)
     return byLevel[level < 0 ? 0 : (level > 6 ? 6 : level)];
 }
 
-constexpr int iterateIntervalMs = 20;
+// liblinphone does its work in iterate(); between two calls the engine
+// sleeps on its input. Idle, a slow pace keeps the CPU quiet; while a call
+// is being set up or taken down, a fast one keeps each SIP step from
+// waiting for the next tick.
+constexpr int idleIntervalMs = 10;
+constexpr int busyIntervalMs = 2;
 // After "quit" the core gets at most this long to send its BYEs and
 // un-REGISTERs.
 constexpr auto shutdownGrace = std::chrono::milliseconds(3000);
@@ -70,7 +75,8 @@ int main(int argc, char **argv)
     bool inputOpen = true;
     while (!engine.quitRequested()) {
         pollfd input {STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, inputOpen ? 1 : 0, iterateIntervalMs);
+        const int interval = engine.busy() ? busyIntervalMs : idleIntervalMs;
+        const int ready = ::poll(&input, inputOpen ? 1 : 0, interval);
         if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR))) {
             char buffer[4096];
             const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -98,7 +104,7 @@ int main(int argc, char **argv)
     const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
     while (!engine.stopped() && std::chrono::steady_clock::now() < deadline) {
         engine.iterate();
-        ::usleep(iterateIntervalMs * 1000);
+        ::usleep(busyIntervalMs * 1000);
     }
     return 0;
 }

@@ -229,8 +229,25 @@ void SipEngine::pollInBandDtmf()
     }
 }
 
+bool SipEngine::busy() const
+{
+    if (DtmfSchedule::Clock::now() < m_busyUntil)
+        return true;
+    for (const auto &[call, record] : m_calls) {
+        const LinphoneCallState state = linphone_call_get_state(call);
+        if (state != LinphoneCallStreamsRunning && state != LinphoneCallPaused
+            && state != LinphoneCallPausedByRemote)
+            return true;
+        if (record.dtmf.pending() || record.hangUpWhenSent)
+            return true;
+    }
+    return false;
+}
+
 void SipEngine::execute(const Command &command)
 {
+    if (command.kind != Command::Kind::Empty)
+        m_busyUntil = DtmfSchedule::Clock::now() + std::chrono::seconds(2);
     switch (command.kind) {
     case Command::Kind::Empty:
         break;

@@ -31,6 +31,9 @@ public:
     void iterate();
     void execute(const Command &command);
     bool quitRequested() const { return m_quitRequested; }
+    // A call is changing state or a command has just come: SIP messages
+    // are expected soon.
+    bool busy() const;
     // Ends calls and registrations and stops the core.
     void shutdown();
     bool stopped() const;
@@ -85,6 +88,7 @@ private:
     LinphoneCoreCbs *m_callbacks = nullptr;
     std::map<LinphoneCall *, CallRecord> m_calls;
     bool m_quitRequested = false;
+    DtmfSchedule::Clock::time_point m_busyUntil {};
 };
 
 } // namespace Engine

@@ -3,6 +3,8 @@
 //
 //   enginebench [--runs N] [--idle-seconds S] [--stock /usr/bin/linphonec]
 //
+// Defaults: 9 runs, 5 idle seconds.
+//
 // Figures, each the median of N runs:
 //   start to ready     process start until the engine takes commands (its
 //                      first "linphonec> " prompt)
@@ -200,7 +202,7 @@ QString cell(double value, int decimals)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    int runs = 5;
+    int runs = 9;
     int idleSeconds = 5;
     QString stock = QStringLiteral("/usr/bin/linphonec");
     const QString ours = QStringLiteral(TIVOK_PROGRAM_DIR "/bin/linphonec");
@@ -228,7 +230,12 @@ int main(int argc, char **argv)
         return median(values);
     };
     QTextStream out(stdout);
-    out << "Engine benchmark, median of " << runs << " runs, loopback, callee bin/linphonec -a\n";
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    const QByteArray load
+        = loadAverage.open(QIODevice::ReadOnly) ? loadAverage.readAll().trimmed() : QByteArray("?");
+    out << "Engine benchmark, median of " << runs
+        << " runs each, alternating, loopback, callee bin/linphonec -a\n";
+    out << "Load average at the end: " << load << " (figures spread when the machine is busy)\n";
     out << QStringLiteral("%1 %2 %3\n")
                .arg("figure", -26)
                .arg("bin/linphonec", 16)
