@@ -62,7 +62,6 @@ private:
 
     void callStateChanged(LinphoneCall *call, LinphoneCallState state);
     void registrationStateChanged(LinphoneProxyConfig *proxy, LinphoneRegistrationState state);
-    void useFileMediaWithoutSoundCards();
     void pollInBandDtmf();
     void sendDueDtmf();
 
