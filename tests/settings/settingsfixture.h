@@ -29,23 +29,13 @@ inline TConfig configFrom(const QString &fixture)
 }
 
 // The dialog looks for res/*.wav and factory.ini beside the running
-// program, which in a test is the test itself.
-inline bool stageProgramFolder()
+// program, which in a test is the test itself; the build puts the
+// fixtures there (tests/data/settings/res, factory.ini).
+inline bool programFolderStaged()
 {
     const QDir program(QCoreApplication::applicationDirPath());
-    QDir res(program.filePath(QStringLiteral("res")));
-    if (res.exists() && !res.removeRecursively())
-        return false;
-    if (!program.mkpath(QStringLiteral("res")))
-        return false;
-    const QDir source(dataPath(QStringLiteral("res")));
-    for (const QString &name : source.entryList(QDir::Files)) {
-        if (!QFile::copy(source.filePath(name), res.filePath(name)))
-            return false;
-    }
-    const QString factory = program.filePath(QStringLiteral("factory.ini"));
-    QFile::remove(factory);
-    return QFile::copy(dataPath(QStringLiteral("factory.ini")), factory);
+    return program.exists(QStringLiteral("res/ahoj.wav"))
+        && program.exists(QStringLiteral("factory.ini"));
 }
 
 inline bool showActive(TForm_Settings &form)
@@ -53,6 +43,15 @@ inline bool showActive(TForm_Settings &form)
     form.show();
     QApplication::setActiveWindow(&form);
     return QTest::qWaitForWindowActive(&form);
+}
+
+// These tests write and delete the autostart entry and files below the
+// home folder: they run only in the home of their own that the test
+// set-up gives them, never in a user's.
+inline bool inOwnHome()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME").contains(QStringLiteral("/testhome/"))
+        && QDir::homePath().contains(QStringLiteral("/testhome/"));
 }
 
 inline void removeAutoStartEntry()

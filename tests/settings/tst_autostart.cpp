@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -26,6 +27,17 @@ QString programPath()
     return Folders::join(Folders::programFolder(), QStringLiteral("tivok"));
 }
 
+// Removes the entry and the folder when nothing else is in it, or a file
+// standing where the folder should be.
+void clearAutoStartFolder()
+{
+    QFile::remove(AutoStart::entryPath());
+    if (QFileInfo(AutoStart::folder()).isFile())
+        QFile::remove(AutoStart::folder());
+    else
+        QDir().rmdir(AutoStart::folder()); // only when empty
+}
+
 QByteArray entryText()
 {
     QFile file(AutoStart::entryPath());
@@ -37,6 +49,7 @@ class TestAutoStart : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void switchedOnSave_data();
@@ -50,11 +63,15 @@ private:
     QStringList m_log;
 };
 
+void TestAutoStart::initTestCase()
+{
+    if (!inOwnHome())
+        QSKIP("run through ctest, which gives the test a home of its own");
+}
+
 void TestAutoStart::init()
 {
-    const QString folder = AutoStart::folder();
-    QFile::remove(folder); // a file in the folder's place, from a test before
-    QDir(folder).removeRecursively();
+    clearAutoStartFolder();
     Global::Config = configFrom("three-doors.ini");
     m_log.clear();
     m_form = std::make_unique<TForm_Settings>();
@@ -65,8 +82,7 @@ void TestAutoStart::init()
 void TestAutoStart::cleanup()
 {
     m_form.reset();
-    QFile::remove(AutoStart::folder());
-    QDir(AutoStart::folder()).removeRecursively();
+    clearAutoStartFolder();
 }
 
 void TestAutoStart::openDialog(bool entryBefore)

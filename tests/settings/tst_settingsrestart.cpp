@@ -101,6 +101,9 @@ private:
 
 void TestSettingsRestart::initTestCase()
 {
+    // The test makes and deletes a home folder for the program below its own.
+    if (!QDir::homePath().contains(QStringLiteral("/testhome/")))
+        QSKIP("run through ctest, which gives the test a home of its own");
     QVERIFY2(QFileInfo(programPath()).isExecutable(), qPrintable(programPath()));
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()
         || QStandardPaths::findExecutable("xdotool").isEmpty())
