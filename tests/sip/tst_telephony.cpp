@@ -1,0 +1,470 @@
+// The main window's telephony with the real engine and real peers on
+// loopback: registration on a SIPp registrar, refused and unanswered
+// registrations, incoming calls from SIPp and from a second engine, the call
+// button, door opening with the code received as in-band DTMF, unknown
+// callers, the port error and the engine's end at closing.
+
+#include "sippeers.h"
+
+#include "app/mainform.h"
+#include "app/pictures.h"
+#include "app/tagbutton.h"
+#include "l10n/messages.h"
+#include "platform/folders.h"
+#include "platform/staleprocesses.h"
+#include "support/appfixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString BuiltEngine = QStringLiteral(TIVOK_PROGRAM_DIR "/bin/linphonec");
+const QString Code = QStringLiteral("159#");
+
+struct DoorSpec
+{
+    QString ip;
+    QString number;
+    QString incomingNumber;
+};
+
+QByteArray iniText(const QString &serverIP, int serverPort, const QString &password,
+                   const QList<DoorSpec> &doors)
+{
+    QByteArray text = "[Application]\nFirstRun=0\nMinimizeOnStart=0\nCurrentLanguageISO=cs\n"
+                      "[Register]\nSIPserverIP="
+        + serverIP.toUtf8() + "\nSIPserverPort=" + QByteArray::number(serverPort)
+        + "\nSIPserverKey=" + EncodeCredentials(QStringLiteral("tivok"), password).toUtf8()
+        + "\nDoors=" + QByteArray::number(doors.size()) + "\n";
+    for (int d = 0; d < doors.size(); ++d) {
+        const QByteArray n = QByteArray::number(d + 1);
+        text += "[Door " + n + "]\nDoorName=Door " + n + "\nDoorPhoneIP=" + doors[d].ip.toUtf8()
+            + "\nDoorPhonePort=9\nDoorPhoneCallNumber=" + doors[d].number.toUtf8()
+            + "\nDoorPhoneIncommingCallNumber=" + doors[d].incomingNumber.toUtf8()
+            + "\nReleTone1=" + Code.toUtf8() + "\n";
+    }
+    return text;
+}
+
+QString linphonercPath()
+{
+    return Folders::join(Folders::configFolder(), QStringLiteral("linphonerc"));
+}
+
+// What the engine keeps in its file between runs: here the loopback
+// address it binds to, which the program's update must leave alone.
+void seedLinphonerc(const QString &address)
+{
+    QFile file(linphonercPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray a = address.toLatin1();
+    file.write("[sip]\nbind_address=" + a + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
+               + ">\n[rtp]\nbind_address=" + a + "\n");
+}
+
+bool logHas(const QString &message)
+{
+    return TestSupport::logMessages().contains(message);
+}
+
+bool logMentions(const QString &text)
+{
+    for (const QString &line : TestSupport::logMessages()) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+qsizetype logIndex(const QString &message)
+{
+    return TestSupport::logMessages().indexOf(message);
+}
+
+bool showsPicture(const QAbstractButton *button, const QString &name)
+{
+    const QImage expected = Pictures::load(name).convertToFormat(QImage::Format_ARGB32);
+    const QImage shown
+        = button->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    return !expected.isNull() && shown == expected;
+}
+
+bool panelIsRed(const TForm_Main &w)
+{
+    return w.Panel1->palette().color(QPalette::Window) == QColor(Qt::red);
+}
+
+// The main window with an engine of its own: a copy of the built engine in
+// a program folder of the test, so the removal of stale engines at start
+// concerns only this test's engines.
+struct Program
+{
+    QTemporaryDir folder;
+    QString engine;
+    std::unique_ptr<TForm_Main> main;
+
+    explicit Program(const QString &engineSource = BuiltEngine)
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("bin"));
+        engine = folder.filePath(QStringLiteral("bin/linphonec"));
+        if (!engineSource.isEmpty())
+            QFile::copy(engineSource, engine);
+        main = std::make_unique<TForm_Main>();
+        main->setEnginePath(engine);
+    }
+    ~Program()
+    {
+        Global::RestartRequested = false;
+        if (main)
+            main->hide();
+        main.reset();
+    }
+    qint64 enginePid() const
+    {
+        const QList<qint64> ids = StaleProcesses::find(engine);
+        return ids.size() == 1 ? ids.first() : 0;
+    }
+    // The engine's SIP port: the one UDP port it holds outside the RTP
+    // ranges.
+    int engineSipPort() const
+    {
+        for (const int port : SipPeers::udpPortsOf(enginePid())) {
+            if (port < 7078 || (port > 7200 && port < 9078) || (port > 9200 && port != 11078))
+                return port;
+        }
+        return 0;
+    }
+    // Closing as the program does it, without the question (hidden).
+    void closeAndDestroy()
+    {
+        main->hide();
+        main->close();
+        QTest::qWait(200);
+        main.reset();
+    }
+};
+
+} // namespace
+
+class TestTelephony : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void serverModeRegistersRingsAnswersAndUnregisters();
+    void registrationRefused_data();
+    void registrationRefused();
+    void peerToPeerRingsAnswersAndOpensTheDoor();
+    void portInUseShowsTheEngineText();
+    void missingEngineKeepsTheStartingState();
+};
+
+void TestTelephony::initTestCase()
+{
+    if (!QFile::exists(BuiltEngine))
+        QSKIP("bin/linphonec is not built");
+    if (QStandardPaths::findExecutable(QStringLiteral("sipp")).isEmpty())
+        QSKIP("sipp (Debian package sip-tester) is not installed");
+}
+
+void TestTelephony::init()
+{
+    TestSupport::resetGlobals();
+    TestSupport::removeFiles();
+    QFile::remove(linphonercPath());
+}
+
+void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
+{
+    SippProcess registrar;
+    QVERIFY(registrar.start(QStringLiteral("registrar.xml")));
+    // The second door answers to 101; the first has 101 only as its call
+    // number and another incoming number, so it does not match.
+    TestSupport::writeIni(
+        iniText(QStringLiteral("127.0.0.1"), registrar.port(), QStringLiteral("s3cret"),
+                {{QStringLiteral("127.0.0.1"), QStringLiteral("101"), QStringLiteral("301")},
+                 {QStringLiteral("127.0.0.1"), QStringLiteral("101"), {}}}));
+    seedLinphonerc(QStringLiteral("127.0.0.1"));
+
+    Program program;
+    TForm_Main &w = *program.main;
+    w.show();
+    const QString connecting
+        = TMessages::item(TMessages::ConnectingToServer) + QStringLiteral(" 127.0.0.1...");
+    QTRY_COMPARE_WITH_TIMEOUT(w.Label1->text(), connecting, 30000);
+    QElapsedTimer sinceReady;
+    sinceReady.start();
+    QCOMPARE(w.ProgressBar1->value(), 60);
+    QVERIFY(logHas(QStringLiteral("INFO SIP Server Mode - random internal SIP port")));
+    QVERIFY(logHas(QStringLiteral("STATUS: SIP initialization successful")));
+
+    // linphonerc: the program's rows, and the engine's own keys kept.
+    IniFile rc;
+    QVERIFY(rc.load(linphonercPath()));
+    QCOMPARE(rc.readString("sip", "sip_port", {}), QStringLiteral("-1"));
+    QCOMPARE(rc.readString("sip", "bind_address", {}), QStringLiteral("127.0.0.1"));
+    QCOMPARE(rc.readString("auth_info_0", "username", {}), Global::VersionText);
+
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(registrar.port());
+    const QString registerLine = QStringLiteral("INFO: Tivok_to_SIP: register sip:tivok@") + server
+        + QLatin1Char(' ') + server + QLatin1Char(' ');
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(registerLine), 20000);
+    QVERIFY2(sinceReady.elapsed() >= 1800, qPrintable(QString::number(sinceReady.elapsed())));
+
+    QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 30000);
+    QCOMPARE(w.Label1->text(), TMessages::item(TMessages::ProgramReady));
+    QCOMPARE(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+    QVERIFY(logHas(QStringLiteral("STATUS: Tivok registered to: ") + server));
+    QVERIFY(!Global::FirstRegistration);
+    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+    QVERIFY(showsPicture(w.BtnMinimize, QStringLiteral("minimalizovat_60x60")));
+    QVERIFY(showsPicture(w.BtnDoor[1], QStringLiteral("zamek_cerny2_60x60")));
+    QVERIFY(showsPicture(w.BtnCam[3], QStringLiteral("kamera4_30x30")));
+    QVERIFY(!logMentions(QStringLiteral("s3cret")));
+    // The engine's registration line stays out of the log.
+    QVERIFY(!logMentions(QStringLiteral("Registration on")));
+
+    // A door calls in: ringing, its tab selected, the panel flashing.
+    const int enginePort = program.engineSipPort();
+    QVERIFY(enginePort > 0);
+    const QString engineAddress = QStringLiteral("127.0.0.1:%1").arg(enginePort);
+    {
+        SippProcess door;
+        QVERIFY(door.start(QStringLiteral("door_call.xml"), engineAddress,
+                           {{QStringLiteral("caller"), QStringLiteral("101")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
+        QCOMPARE(w.TabDoors->currentIndex(), 1);
+        QCOMPARE(w.selectedDoor(), 1);
+        QVERIFY(Global::UnknownCaller.isEmpty());
+        QVERIFY(logHas(
+            QStringLiteral("INFO: Incomming Phone Number: 101@127.0.0.1:%1").arg(door.port())));
+        QVERIFY(logHas(QStringLiteral("STATUS: ringing")));
+        QVERIFY(w.RingTimer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panelIsRed(w), 3000);
+
+        // The call button answers; the door hangs up after a while.
+        w.BtnCall->click();
+        QTRY_VERIFY(logHas(QStringLiteral("INFO: Tivok_to_SIP: answer")));
+        QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 2, 20000);
+        QVERIFY(logHas(QStringLiteral("STATUS: call connected")));
+        QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_cervena_60x60")));
+        QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 20000);
+        QVERIFY(logHas(QStringLiteral("STATUS: call terminated")));
+        QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+        QTRY_VERIFY(!w.RingTimer->isActive());
+        QVERIFY(!panelIsRed(w));
+        QVERIFY(door.waitForExit(20000));
+        QVERIFY2(door.succeeded(), qPrintable(door.report()));
+    }
+
+    // A caller no door knows: no tab, the unknown number shown.
+    {
+        SippProcess stranger;
+        QVERIFY(stranger.start(QStringLiteral("door_call.xml"), engineAddress,
+                               {{QStringLiteral("caller"), QStringLiteral("999")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
+        const QString caller = QStringLiteral("999@127.0.0.1:%1").arg(stranger.port());
+        QCOMPARE(Global::UnknownCaller, caller);
+        QCOMPARE(w.selectedDoor(), -1);
+        QVERIFY(logHas(QStringLiteral("ERROR: Unknown Incomming Phone Number: ") + caller));
+        QCOMPARE(w.Label1->text(),
+                 TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ') + caller);
+        // While ringing the call button answers even without a door.
+        w.BtnCall->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 20000);
+        QVERIFY(stranger.waitForExit(20000));
+        QVERIFY2(stranger.succeeded(), qPrintable(stranger.report()));
+        // Idle with no door selected: the call button does nothing.
+        const qsizetype lines = TestSupport::logMessages().size();
+        w.BtnCall->click();
+        QTest::qWait(300);
+        QCOMPARE(TestSupport::logMessages().size(), lines);
+    }
+
+    // Closing unregisters; the engine is gone afterwards.
+    program.closeAndDestroy();
+    QVERIFY(registrar.waitForExit(30000));
+    QVERIFY2(registrar.succeeded(), qPrintable(registrar.report()));
+    QVERIFY(logHas(QStringLiteral("INFO: Tivok_to_SIP: unregister")));
+    QTRY_VERIFY_WITH_TIMEOUT(!StaleProcesses::exists(program.engine), 20000);
+}
+
+void TestTelephony::registrationRefused_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("message");
+    QTest::addColumn<QString>("logLine");
+    QTest::addRow("403 Forbidden") << "registrar.xml"
+                                   << "guess" << int(TMessages::RegistrationRefused)
+                                   << "ERROR: Register on SIP server is not Authenticate";
+    // The engine gives up after the SIP transaction time-out (32 s).
+    QTest::addRow("no answer") << "registrar_silent.xml"
+                               << "s3cret" << int(TMessages::ServerNotFound)
+                               << "ERROR: Register on SIP server timeout";
+}
+
+void TestTelephony::registrationRefused()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, password);
+    QFETCH(int, message);
+    QFETCH(QString, logLine);
+    SippProcess registrar;
+    QVERIFY(registrar.start(scenario));
+    TestSupport::writeIni(iniText(QStringLiteral("127.0.0.1"), registrar.port(), password,
+                                  {{QStringLiteral("127.0.0.1"), QStringLiteral("101"), {}}}));
+    seedLinphonerc(QStringLiteral("127.0.0.1"));
+    Program program;
+    TForm_Main &w = *program.main;
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(logLine), 90000);
+    QCOMPARE(w.Label1->text(), TMessages::item(message));
+    QCOMPARE(w.ProgressBar1->value(), 0);
+    QVERIFY(!Global::ProgramReady);
+    QVERIFY(Global::FirstRegistration);
+    QVERIFY(!logMentions(password));
+    // Not ready: the buttons do nothing.
+    w.BtnCall->click();
+    w.BtnDoor[0]->click();
+    QTest::qWait(300);
+    QVERIFY(!logMentions(QStringLiteral("Tivok_to_SIP: call")));
+    QVERIFY(!logMentions(QStringLiteral("Open DTMF")));
+    program.closeAndDestroy();
+    QTRY_VERIFY_WITH_TIMEOUT(!StaleProcesses::exists(program.engine), 20000);
+}
+
+void TestTelephony::peerToPeerRingsAnswersAndOpensTheDoor()
+{
+    const QString tivokAddress = SipPeers::freeLoopbackAddress();
+    const QString doorAddress = SipPeers::freeLoopbackAddress();
+    QVERIFY(!tivokAddress.isEmpty() && !doorAddress.isEmpty() && tivokAddress != doorAddress);
+    DoorEngine door;
+    QVERIFY(door.start(BuiltEngine, doorAddress));
+
+    // Door 1 is elsewhere; door 2 is the calling intercom.
+    TestSupport::writeIni(iniText(QString(), 5060, QString(),
+                                  {{QStringLiteral("127.0.0.254"), QStringLiteral("1"), {}},
+                                   {doorAddress, QStringLiteral("2"), {}}}));
+    seedLinphonerc(tivokAddress);
+    Program program;
+    TForm_Main &w = *program.main;
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(w.Label1->text(), TMessages::item(TMessages::PeerToPeerMode), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 10000);
+    QVERIFY(logHas(QStringLiteral("INFO Peer-To-Peer Mode - internal SIP port 5060")));
+    QVERIFY(logHas(QStringLiteral("STATUS: Tivok registered to: :5060")));
+    QVERIFY(!logMentions(QStringLiteral("Tivok_to_SIP: register")));
+    QCOMPARE(Global::CallState, 0);
+
+    // The intercom calls in: recognised by its address.
+    door.send("call tivok@" + tivokAddress.toLatin1());
+    QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
+    QCOMPARE(w.TabDoors->currentIndex(), 1);
+    QVERIFY(logHas(QStringLiteral("INFO: Incomming Phone Number: door@") + doorAddress));
+    QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 3000);
+    w.BtnCall->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 2, 20000);
+    door.send("terminate");
+    QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 20000);
+    QVERIFY(logHas(QStringLiteral("STATUS: call terminated")));
+    QTRY_VERIFY(!panelIsRed(w));
+
+    // Door button 1 while idle: a short audio-only call carries the code.
+    QTest::qWait(500);
+    QVERIFY(w.BtnDoor[0]->isEnabled());
+    const qsizetype before = TestSupport::logMessages().size();
+    w.BtnDoor[0]->click();
+    QVERIFY(w.TDoorTimers[0]->isActive());
+    QVERIFY(showsPicture(w.BtnDoor[0], QStringLiteral("zamek_okr1_60x60")));
+    QVERIFY(logHas(QStringLiteral("INFO: Door 1 Open DTMF=\"######\"")));
+    QTRY_VERIFY(logHas(QStringLiteral("INFO: Tivok_to_SIP: call Tivok@") + doorAddress
+                       + QStringLiteral(" --audio-only")));
+    // The same button again within the four seconds: nothing at all.
+    w.BtnDoor[0]->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(QStringLiteral("INFO: Tivok_to_SIP: terminate")), 10000);
+    const QStringList log = TestSupport::logMessages().mid(before);
+    QCOMPARE(log.count(QStringLiteral("INFO: Door 1 Open DTMF=\"######\"")), 1);
+    const qsizetype call = log.indexOf(QStringLiteral("INFO: Tivok_to_SIP: call Tivok@")
+                                       + doorAddress + QStringLiteral(" --audio-only"));
+    const qsizetype code = log.indexOf(QStringLiteral("INFO: Tivok_to_SIP: ######"));
+    const qsizetype terminate = log.indexOf(QStringLiteral("INFO: Tivok_to_SIP: terminate"));
+    QVERIFY2(call >= 0 && call < code && code < terminate, qPrintable(log.join('\n')));
+    // The code is a secret: the log never shows it.
+    QVERIFY(!logMentions(Code));
+    // The intercom heard the code as tones, then the call ended.
+    for (const QChar digit : Code) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            door.output().contains("Receiving tone " + QByteArray(1, digit.toLatin1())),
+            door.output().constData(), 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(door.output().contains("Call terminated"), 10000);
+    QVERIFY(w.TDoorTimers[0]->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.TDoorTimers[0]->isActive(), 6000);
+    QVERIFY(showsPicture(w.BtnDoor[0], QStringLiteral("zamek_cerny1_60x60")));
+    QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 10000);
+
+    program.closeAndDestroy();
+    QTRY_VERIFY_WITH_TIMEOUT(!StaleProcesses::exists(program.engine), 20000);
+    QVERIFY(door.quit());
+}
+
+void TestTelephony::portInUseShowsTheEngineText()
+{
+    // Another program holds the SIP port of peer-to-peer mode.
+    const QString address = SipPeers::freeLoopbackAddress();
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress(address), 5060));
+    TestSupport::writeIni(iniText(QString(), 5060, QString(),
+                                  {{QStringLiteral("127.0.0.254"), QStringLiteral("1"), {}}}));
+    seedLinphonerc(address);
+    Program program;
+    program.main->show();
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (box = program.main->findChild<QMessageBox *>(QStringLiteral("EnginePortError"))), 30000);
+    QVERIFY(box->text().startsWith(QStringLiteral("Could not start UDP transport on port 5060")));
+    QVERIFY(box->isModal());
+    QVERIFY(logMentions(QStringLiteral("INFO: Error: ") + box->text()));
+    box->button(QMessageBox::Ok)->click();
+    program.closeAndDestroy();
+    QTRY_VERIFY_WITH_TIMEOUT(!StaleProcesses::exists(program.engine), 20000);
+}
+
+void TestTelephony::missingEngineKeepsTheStartingState()
+{
+    TestSupport::writeIni(iniText(QStringLiteral("127.0.0.1"), 5060, QStringLiteral("s3cret"),
+                                  {{QStringLiteral("127.0.0.1"), QStringLiteral("101"), {}}}));
+    Program program {QString()}; // no engine in the program folder
+    TForm_Main &w = *program.main;
+    w.show();
+    const QString failed = QStringLiteral("INFO: ERROR: exception could not start linphonec");
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(failed), 15000);
+    const qsizetype starting = logIndex(QStringLiteral("INFO: starting: ") + program.engine
+                                        + QStringLiteral(" -d 0 -c ") + linphonercPath());
+    QVERIFY(starting >= 0 && starting < logIndex(failed));
+    QTest::qWait(2500);
+    QCOMPARE(w.Label1->text(), TMessages::item(TMessages::ProgramStarting));
+    QCOMPARE(w.ProgressBar1->value(), 30);
+    QVERIFY(!Global::ProgramReady);
+    QVERIFY(!w.RegisterLinphoneTimer->isActive());
+    program.closeAndDestroy();
+}
+
+QTEST_MAIN(TestTelephony)
+#include "tst_telephony.moc"
