@@ -59,6 +59,9 @@ SipEngine::SipEngine(const EngineOptions &options, ConsoleOutput &output)
 SipEngine::~SipEngine()
 {
     m_calls.clear();
+    for (LinphoneProxyConfig *proxy : m_replacedProxies)
+        linphone_proxy_config_unref(proxy);
+    m_replacedProxies.clear();
     if (m_core) {
         linphone_core_unref(m_core);
         // The core writes its state into the file as it goes; only now is
@@ -253,45 +256,69 @@ void SipEngine::execute(const Command &command)
 void SipEngine::doRegister(const Command &command)
 {
     LinphoneFactory *factory = linphone_factory_get();
-    LinphoneAddress *identity = linphone_factory_create_address(factory, command.identity.c_str());
-    if (!identity) {
-        m_output.line(OutputTexts::error("bad sip identity"));
-        return;
-    }
     const std::string proxy
         = command.proxy.rfind("sip:", 0) == 0 || command.proxy.rfind("sips:", 0) == 0
         ? command.proxy
         : "sip:" + command.proxy;
-
-    // A new register replaces the old account, and an old password must
-    // not be tried again for it.
-    linphone_core_clear_proxy_config(m_core);
-    linphone_core_clear_all_auth_info(m_core);
-
+    // Checked before anything changes: a bad command leaves the account as it was.
     LinphoneProxyConfig *config = linphone_core_create_proxy_config(m_core);
-    const bool valid = linphone_proxy_config_set_identity_address(config, identity) == 0
+    LinphoneAddress *identity = linphone_factory_create_address(factory, command.identity.c_str());
+    const bool valid = identity && linphone_proxy_config_set_identity_address(config, identity) == 0
         && linphone_proxy_config_set_server_addr(config, proxy.c_str()) == 0;
-    linphone_address_unref(identity);
+    if (identity)
+        linphone_address_unref(identity);
     if (!valid) {
         linphone_proxy_config_unref(config);
-        m_output.line(OutputTexts::error("bad sip proxy"));
+        m_output.line(OutputTexts::error("bad sip identity or proxy"));
         return;
     }
     linphone_proxy_config_enable_register(config, TRUE);
+    const std::string identityUri = addressUri(linphone_proxy_config_get_identity_address(config));
 
-    const LinphoneAddress *address = linphone_proxy_config_get_identity_address(config);
-    const char *user = linphone_address_get_username(address);
+    // An old password must never be tried again.
+    linphone_core_clear_all_auth_info(m_core);
+    const char *user
+        = linphone_address_get_username(linphone_proxy_config_get_identity_address(config));
     LinphoneAuthInfo *auth = linphone_factory_create_auth_info(
         factory, user ? user : "", m_authUserId.empty() ? nullptr : m_authUserId.c_str(),
         command.password.c_str(), nullptr, nullptr, nullptr);
     linphone_core_add_auth_info(m_core, auth);
     linphone_auth_info_unref(auth);
 
-    if (linphone_core_add_proxy_config(m_core, config) != 0) {
-        m_output.line(OutputTexts::error("bad sip account"));
-    } else {
-        linphone_core_set_default_proxy_config(m_core, config);
+    // The same account again (the program registers anew after a second
+    // "Ready") is refreshed in place: replacing it would send an
+    // un-REGISTER for the very contact being registered.
+    LinphoneProxyConfig *current = linphone_core_get_default_proxy_config(m_core);
+    const char *currentServer = current ? linphone_proxy_config_get_server_addr(current) : nullptr;
+    if (current && currentServer && proxy == currentServer
+        && addressUri(linphone_proxy_config_get_identity_address(current)) == identityUri) {
+        linphone_proxy_config_unref(config);
+        if (linphone_proxy_config_register_enabled(current)) {
+            linphone_proxy_config_refresh_register(current);
+        } else {
+            linphone_proxy_config_edit(current);
+            linphone_proxy_config_enable_register(current, TRUE);
+            linphone_proxy_config_done(current);
+        }
+        return;
     }
+
+    // Another account replaces the old one. Its un-REGISTER is not
+    // reported: the program takes "Unregistration on" for its own
+    // shutdown. A reference keeps its address from being reused by a new
+    // account while its last messages may still come.
+    for (const bctbx_list_t *it = linphone_core_get_proxy_config_list(m_core); it;
+         it = bctbx_list_next(it)) {
+        auto *old = static_cast<LinphoneProxyConfig *>(bctbx_list_get_data(it));
+        if (m_replacedProxies.insert(old).second)
+            linphone_proxy_config_ref(old);
+    }
+    linphone_core_clear_proxy_config(m_core);
+
+    if (linphone_core_add_proxy_config(m_core, config) != 0)
+        m_output.line(OutputTexts::error("bad sip account"));
+    else
+        linphone_core_set_default_proxy_config(m_core, config);
     linphone_proxy_config_unref(config);
 }
 

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Engine {
@@ -86,6 +87,7 @@ private:
     LinphoneCore *m_core = nullptr;
     LinphoneCoreCbs *m_callbacks = nullptr;
     std::map<LinphoneCall *, CallRecord> m_calls;
+    std::set<LinphoneProxyConfig *> m_replacedProxies; // un-REGISTERs nobody asked for
     bool m_quitRequested = false;
     DtmfSchedule::Clock::time_point m_busyUntil {};
 };

@@ -14,6 +14,7 @@ class TestEngineSipp : public QObject
 private slots:
     void registration_data();
     void registration();
+    void registerAgainRefreshes();
     void incomingCallShowsCaller();
     void incomingCallCancelled();
     void publicAddressInOffer();
@@ -79,6 +80,33 @@ void TestEngineSipp::registration()
     }
     QVERIFY(engine.quit());
     QCOMPARE(foreignLines(engine.lines()), QList<QByteArray>());
+}
+
+// The program registers again after a second "Ready". The engine refreshes
+// the account instead of replacing it, and says nothing the program would
+// take for an unregistration.
+void TestEngineSipp::registerAgainRefreshes()
+{
+    SippRunner registrar;
+    QVERIFY(registrar.start(QStringLiteral("register_twice.xml")));
+    EnginePeer engine(QStringLiteral("tivok"));
+    EnginePeer::Settings settings;
+    settings.sipPort = -1;
+    QVERIFY(engine.start(settings));
+    QVERIFY(engine.waitFor("Ready"));
+
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(registrar.port());
+    const QByteArray command = "register sip:101@" + server + " " + server + " s3cret";
+    const QByteArray success = "Registration on sip:" + server + " successful.";
+    engine.send(command);
+    QVERIFY2(engine.waitFor(success),
+             qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
+    engine.send(command);
+    QVERIFY2(engine.waitFor(success, 15000, 2),
+             qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
+    QVERIFY(registrar.waitForExit(20000));
+    QVERIFY2(registrar.succeeded(), qPrintable(registrar.report()));
+    QVERIFY(!engine.output().contains("Unregistration on"));
 }
 
 void TestEngineSipp::incomingCallShowsCaller()
