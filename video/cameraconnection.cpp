@@ -220,8 +220,6 @@ CameraConnection::Result CameraConnection::fill(int timeoutMs)
 CameraConnection::Result CameraConnection::readLine(QByteArray &line, int timeoutMs)
 {
     line.clear();
-    if (interrupted())
-        return Result::Stopped;
     for (;;) {
         const qsizetype from = m_start + m_scanned;
         const qsizetype end = m_buffer.indexOf('\n', from);

@@ -3,10 +3,11 @@
 // the picture's size) and compares, in the same run, with ffmpeg reading
 // and decoding the same stream and with the bare decode of the same frames.
 //
-//   mjpegbench [--soak N] [--frames N] [--ffmpeg PATH]
+//   mjpegbench [--frames N] [--rounds N] [--soak N] [--ffmpeg PATH]
 //
-// --frames: frames per size for the comparison (default 3000 at 640x480,
-// a third of it for the bigger sizes); --soak: frames of the 640x480 memory
+// --frames: frames per size and round for the comparison (default 3000 at
+// 640x480, a third of it for the bigger sizes); --rounds: interleaved
+// rounds, the best counts (default 3); --soak: frames of the 640x480 memory
 // run through the client (default 100000, 0 skips it).
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
@@ -281,12 +282,15 @@ int main(int argc, char *argv[])
 {
     long comparisonFrames = 3000;
     long soakFrames = 100000;
+    int rounds = 3;
     QString ffmpeg = QStringLiteral("ffmpeg");
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames"))
             comparisonFrames = std::atol(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--soak"))
             soakFrames = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--rounds"))
+            rounds = qMax(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--ffmpeg"))
             ffmpeg = QString::fromLocal8Bit(argv[i + 1]);
     }
@@ -326,26 +330,42 @@ int main(int argc, char *argv[])
     std::printf("MJPEG camera path, picture %dx%d, frames per size: %ld (bigger sizes %ld)\n",
                 PictureSize.width(), PictureSize.height(), comparisonFrames,
                 qMax(1L, comparisonFrames / 3));
+    // Other work on the machine only ever slows a run down: every mode runs
+    // in several interleaved rounds and the best round counts.
+    auto best = [](Figures &kept, const Figures &round) {
+        if (round.frames > 0 && (kept.frames == 0 || round.fps() > kept.fps()))
+            kept = round;
+    };
     for (int index = 0; index < int(std::size(Sizes)); ++index) {
         const Size size = Sizes[index];
         const long count = index == 0 ? comparisonFrames : qMax(1L, comparisonFrames / 3);
         qint64 bytes = 0;
         for (const QByteArray &frame : frames[size_t(index)])
             bytes += frame.size();
-        std::printf("\n%dx%d, JPEG about %lld KiB a frame\n", size.width, size.height,
-                    bytes / qint64(frames[size_t(index)].size()) / 1024);
-        const Figures full = clientPath(port, index, count, false);
-        const Figures reduced = clientPath(port, index, count, true);
-        const Figures viaFfmpeg = ffmpegPath(ffmpeg, port, index, count);
-        const Figures ceiling = bareDecode(frames[size_t(index)], count);
-        print("client + display, full-size decode", full);
+        std::printf("\n%dx%d, JPEG about %lld KiB a frame, best of %d rounds\n", size.width,
+                    size.height, bytes / qint64(frames[size_t(index)].size()) / 1024, rounds);
+        Figures full;
+        Figures reduced;
+        Figures viaFfmpeg;
+        Figures ceiling;
+        for (int round = 0; round < rounds; ++round) {
+            best(full, clientPath(port, index, count, false));
+            best(reduced, clientPath(port, index, count, true));
+            best(viaFfmpeg, ffmpegPath(ffmpeg, port, index, count));
+            best(ceiling, bareDecode(frames[size_t(index)], count));
+        }
         print("client + display, decode at picture size", reduced);
+        print("client + display, full-size decode", full);
         if (viaFfmpeg.frames > 0)
             print("ffmpeg -f mpjpeg -i <stream> -f null -", viaFfmpeg);
         else
             std::printf("  ffmpeg: not available\n");
         print("bare decode (ceiling, full size)", ceiling);
-        std::printf("  client + display (full) at %.0f%% of the ceiling's fps",
+        std::printf("  program's path (picture size): %.0f%% of the ceiling's fps",
+                    100.0 * reduced.fps() / ceiling.fps());
+        if (viaFfmpeg.frames > 0)
+            std::printf(", %.2fx ffmpeg's fps", reduced.fps() / viaFfmpeg.fps());
+        std::printf("\n  full-size decode path:          %.0f%% of the ceiling's fps",
                     100.0 * full.fps() / ceiling.fps());
         if (viaFfmpeg.frames > 0)
             std::printf(", %.2fx ffmpeg's fps", full.fps() / viaFfmpeg.fps());
