@@ -285,21 +285,19 @@ void SipEngine::doRegister(const Command &command)
     linphone_core_add_auth_info(m_core, auth);
     linphone_auth_info_unref(auth);
 
-    // The same account again (the program registers anew after a second
-    // "Ready") is refreshed in place: replacing it would send an
-    // un-REGISTER for the very contact being registered.
+    // The same account again while it is registered (the program registers
+    // anew after a second "Ready") is refreshed in place: replacing it
+    // would send an un-REGISTER for the very contact being registered.
     LinphoneProxyConfig *current = linphone_core_get_default_proxy_config(m_core);
     const char *currentServer = current ? linphone_proxy_config_get_server_addr(current) : nullptr;
-    if (current && currentServer && proxy == currentServer
+    const LinphoneRegistrationState currentState
+        = current ? linphone_proxy_config_get_state(current) : LinphoneRegistrationNone;
+    const bool registered
+        = currentState == LinphoneRegistrationOk || currentState == LinphoneRegistrationProgress;
+    if (registered && currentServer && proxy == currentServer
         && addressUri(linphone_proxy_config_get_identity_address(current)) == identityUri) {
         linphone_proxy_config_unref(config);
-        if (linphone_proxy_config_register_enabled(current)) {
-            linphone_proxy_config_refresh_register(current);
-        } else {
-            linphone_proxy_config_edit(current);
-            linphone_proxy_config_enable_register(current, TRUE);
-            linphone_proxy_config_done(current);
-        }
+        linphone_proxy_config_refresh_register(current);
         return;
     }
 
