@@ -38,7 +38,6 @@ TForm_Settings::TForm_Settings(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Settings"));
-    setWindowTitle(tr("Konfigurace programu"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowStaysOnTopHint);

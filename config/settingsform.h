@@ -11,7 +11,9 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -114,6 +116,7 @@ signals:
     void translationEditorRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -121,6 +124,12 @@ protected:
 private:
     void FormCreate();
     void buildControls();
+    // Every text of the window, set again when the language changes.
+    void retranslate();
+    void caption(QLabel *label, const char *text);
+    void caption(QAbstractButton *button, const char *text);
+    void caption(QGroupBox *box, const char *text);
+    void hint(QWidget *widget, const char *text, bool tooltip = true);
     void LogLine(const QString &text);
 
     void StoreShownDoor();
@@ -146,4 +155,6 @@ private:
     QHash<QObject *, std::function<void()>> m_exitHandlers;
     // The number edits with the caption that names them in messages.
     QHash<QLineEdit *, QString> m_portCaptions;
+    std::vector<std::function<void()>> m_texts;
+    QString m_designTitle;
 };

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,7 +31,7 @@ const QString ExampleLink = QStringLiteral("http://192.168.1.250/video.mjpg");
 
 // The hint of a control: in the status line, and as a tooltip unless the
 // control shows none.
-void setHint(QWidget *widget, const QString &hint, bool tooltip = true)
+void applyHint(QWidget *widget, const QString &hint, bool tooltip)
 {
     widget->setStatusTip(hint);
     if (tooltip)
@@ -44,23 +45,83 @@ QLineEdit *newEdit(QWidget *parent, const char *name)
     return edit;
 }
 
-QPushButton *newButton(QWidget *parent, const char *name, const QString &caption)
+QPushButton *newButton(QWidget *parent, const char *name)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     return button;
 }
 
 } // namespace
 
+void TForm_Settings::caption(QLabel *label, const char *text)
+{
+    m_texts.push_back([this, label, text] { label->setText(tr(text)); });
+}
+
+void TForm_Settings::caption(QAbstractButton *button, const char *text)
+{
+    m_texts.push_back([this, button, text] { button->setText(tr(text)); });
+}
+
+void TForm_Settings::caption(QGroupBox *box, const char *text)
+{
+    m_texts.push_back([this, box, text] { box->setTitle(tr(text)); });
+}
+
+void TForm_Settings::hint(QWidget *widget, const char *text, bool tooltip)
+{
+    m_texts.push_back([this, widget, text, tooltip] { applyHint(widget, tr(text), tooltip); });
+}
+
+void TForm_Settings::retranslate()
+{
+    // The caption stays what the main window made of it (first run).
+    const QString title = tr("Konfigurace programu");
+    if (windowTitle().isEmpty() || windowTitle() == m_designTitle)
+        setWindowTitle(title);
+    m_designTitle = title;
+    for (const auto &apply : m_texts)
+        apply();
+    m_portCaptions = {{Edit17, tr("SIP Server Port")},
+                      {Edit33, tr("Registrační Server Port")},
+                      {Edit19, tr("SIP Proxy Server Port")},
+                      {Edit15, tr("Video Port komunikátoru")}};
+}
+
+void TForm_Settings::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
 void TForm_Settings::buildControls()
 {
     auto *digitsOnly
         = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
 
+    struct Row
+    {
+        QLineEdit *edit;
+        const char *caption;
+        const char *hint;
+        bool tooltip = true;
+    };
+    auto addRows = [this](QFormLayout *form, QWidget *parent, std::initializer_list<Row> rows) {
+        for (const Row &row : rows) {
+            hint(row.edit, row.hint, row.tooltip);
+            auto *label = new QLabel(parent);
+            label->setBuddy(row.edit);
+            caption(label, row.caption);
+            form->addRow(label, row.edit);
+        }
+    };
+
     // ------------------------------------------------------------ SIP account
-    auto *sipBox = new QGroupBox(tr(" Připojení na SIP Server "), this);
+    auto *sipBox = new QGroupBox(this);
     sipBox->setObjectName(QStringLiteral("GroupBox1"));
+    caption(sipBox, QT_TR_NOOP(" Připojení na SIP Server "));
     Edit7 = newEdit(sipBox, "Edit7");
     Edit5 = newEdit(sipBox, "Edit5");
     Edit5->setEchoMode(QLineEdit::Password);
@@ -73,111 +134,105 @@ void TForm_Settings::buildControls()
     Edit18 = newEdit(sipBox, "Edit18");
     Edit19 = newEdit(sipBox, "Edit19");
     Edit8 = newEdit(sipBox, "Edit8");
-
-    struct Row
-    {
-        QLineEdit *edit;
-        QString caption;
-        QString hint;
-        bool tooltip = true;
-    };
-    const Row sipRows[] = {
-        {Edit7, tr("Uživatelské jméno:"),
-         tr("Uživatelský účet přidělený poskytovatelem IP telefonie")},
-        {Edit5, tr("Uživatelské heslo:"),
-         tr("Heslo k uživatelskému účtu přidělené poskytovatelem IP telefonie")},
-        {Edit34, tr("Autentikační ID:"), tr("Text, kterým se program identifikuje na SIP server."),
-         false},
-        {Edit11, tr("SIP Server IP Adresa:"),
-         tr("IP adresa nebo název domény přidělené poskytovatelem IP telefonie pro volání "
-            "(povinná položka)")},
-        {Edit17, tr("SIP Server Port:"),
-         tr("Síťový Port SIP Serveru přidělený poskytovatelem IP telefonie. (většinou "
-            "standardně 5060)")},
-        {Edit32, tr("Registrační Server IP Adresa:"),
-         tr("IP adresa nebo název domény přidělené poskytovatelem IP telefonie pro registraci "
-            "(pokud používá)")},
-        {Edit33, tr("Registrační Server Port:"),
-         tr("Síťový Port přidělený poskytovatelem IP telefonie pro registraci. (standardně "
-            "5060)")},
-        {Edit18, tr("SIP Proxy Server IP Adresa:"),
-         tr("IP adresa Proxy Serveru přidělená poskytovatelem IP telefonie (pokud používá)")},
-        {Edit19, tr("SIP Proxy Server Port:"),
-         tr("Síťový Port k Proxy Serveru přidělený poskytovatelem IP telefonie (pokud "
-            "používá)")},
-        {Edit8, tr("Outbound Proxy Server:"),
-         tr("IP adresa Outbound Proxy Serveru přidělená poskytovatelem IP telefonie (pokud "
-            "používá)")},
-    };
     auto *sipForm = new QFormLayout(sipBox);
     sipForm->setVerticalSpacing(3);
-    for (const Row &row : sipRows) {
-        setHint(row.edit, row.hint, row.tooltip);
-        auto *label = new QLabel(row.caption, sipBox);
-        label->setBuddy(row.edit);
-        sipForm->addRow(label, row.edit);
-    }
+    addRows(sipForm, sipBox,
+            {{Edit7, QT_TR_NOOP("Uživatelské jméno:"),
+              QT_TR_NOOP("Uživatelský účet přidělený poskytovatelem IP telefonie")},
+             {Edit5, QT_TR_NOOP("Uživatelské heslo:"),
+              QT_TR_NOOP("Heslo k uživatelskému účtu přidělené poskytovatelem IP telefonie")},
+             {Edit34, QT_TR_NOOP("Autentikační ID:"),
+              QT_TR_NOOP("Text, kterým se program identifikuje na SIP server."), false},
+             {Edit11, QT_TR_NOOP("SIP Server IP Adresa:"),
+              QT_TR_NOOP("IP adresa nebo název domény přidělené poskytovatelem IP telefonie pro "
+                         "volání (povinná položka)")},
+             {Edit17, QT_TR_NOOP("SIP Server Port:"),
+              QT_TR_NOOP("Síťový Port SIP Serveru přidělený poskytovatelem IP telefonie. "
+                         "(většinou standardně 5060)")},
+             {Edit32, QT_TR_NOOP("Registrační Server IP Adresa:"),
+              QT_TR_NOOP("IP adresa nebo název domény přidělené poskytovatelem IP telefonie pro "
+                         "registraci (pokud používá)")},
+             {Edit33, QT_TR_NOOP("Registrační Server Port:"),
+              QT_TR_NOOP("Síťový Port přidělený poskytovatelem IP telefonie pro registraci. "
+                         "(standardně 5060)")},
+             {Edit18, QT_TR_NOOP("SIP Proxy Server IP Adresa:"),
+              QT_TR_NOOP("IP adresa Proxy Serveru přidělená poskytovatelem IP telefonie (pokud "
+                         "používá)")},
+             {Edit19, QT_TR_NOOP("SIP Proxy Server Port:"),
+              QT_TR_NOOP("Síťový Port k Proxy Serveru přidělený poskytovatelem IP telefonie "
+                         "(pokud používá)")},
+             {Edit8, QT_TR_NOOP("Outbound Proxy Server:"),
+              QT_TR_NOOP("IP adresa Outbound Proxy Serveru přidělená poskytovatelem IP "
+                         "telefonie (pokud používá)")}});
     for (QLineEdit *port : {Edit17, Edit33, Edit19}) {
         port->setValidator(digitsOnly);
         port->setMaxLength(5);
     }
-    m_portCaptions = {{Edit17, tr("SIP Server Port")},
-                      {Edit33, tr("Registrační Server Port")},
-                      {Edit19, tr("SIP Proxy Server Port")}};
 
     // ------------------------------------------------------------ NAT
-    RadioGroup1 = new QGroupBox(tr(" Nastavení NAT a Firewall "), this);
+    RadioGroup1 = new QGroupBox(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    setHint(RadioGroup1, tr("Volba typu použité počítačové sítě"));
+    caption(RadioGroup1, QT_TR_NOOP(" Nastavení NAT a Firewall "));
+    const char *natHint = QT_TR_NOOP("Volba typu použité počítačové sítě");
+    hint(RadioGroup1, natHint);
     RadioItems = new QButtonGroup(this);
-    const QString radioCaptions[]
-        = {tr("Místní počítačová síť"), tr("Veřejná IP Adresa:"), tr("IP Adresa STUN Serveru:")};
+    const char *radioCaptions[]
+        = {QT_TR_NOOP("Místní počítačová síť"), QT_TR_NOOP("Veřejná IP Adresa:"),
+           QT_TR_NOOP("IP Adresa STUN Serveru:")};
     auto *natGrid = new QGridLayout(RadioGroup1);
     natGrid->setVerticalSpacing(3);
     for (int i = 0; i < 3; ++i) {
-        auto *radio = new QRadioButton(radioCaptions[i], RadioGroup1);
+        auto *radio = new QRadioButton(RadioGroup1);
         radio->setObjectName(QStringLiteral("RadioItem%1").arg(i));
-        setHint(radio, RadioGroup1->statusTip());
+        caption(radio, radioCaptions[i]);
+        hint(radio, natHint);
         RadioItems->addButton(radio, i);
         natGrid->addWidget(radio, i, 0);
     }
     RadioItems->button(0)->setChecked(true);
     Edit13 = newEdit(RadioGroup1, "Edit13");
-    setHint(Edit13,
-            tr("Veřejná statická IP adresa nebo název domény přidělený poskytovatelem "
-               "internetového připojení"));
+    hint(Edit13,
+         QT_TR_NOOP("Veřejná statická IP adresa nebo název domény přidělený "
+                    "poskytovatelem internetového připojení"));
     Edit14 = newEdit(RadioGroup1, "Edit14");
-    setHint(Edit14,
-            tr("Veřejná IP adresa nebo název domény STUN Serveru přidělený "
-               "provozovatelem IP telefonie (pokud používá)"));
+    hint(Edit14,
+         QT_TR_NOOP("Veřejná IP adresa nebo název domény STUN Serveru přidělený "
+                    "provozovatelem IP telefonie (pokud používá)"));
     natGrid->addWidget(Edit13, 1, 1);
     natGrid->addWidget(Edit14, 2, 1);
     natGrid->setColumnStretch(1, 1);
 
     // ------------------------------------------------------------ user settings
-    auto *userBox = new QGroupBox(tr("Uživatelské nastavení "), this);
+    auto *userBox = new QGroupBox(this);
     userBox->setObjectName(QStringLiteral("GroupBox3"));
-    AfterLaunch = new QCheckBox(tr("Spustit program automaticky po startu Windows"), userBox);
+    caption(userBox, QT_TR_NOOP("Uživatelské nastavení "));
+    AfterLaunch = new QCheckBox(userBox);
     AfterLaunch->setObjectName(QStringLiteral("AfterLaunch"));
     AfterLaunch->setChecked(true);
-    setHint(AfterLaunch, tr("Program bude automaticky spouštěn a ukončován současně s Windows"));
-    MinimizeOnStart = new QCheckBox(tr("Minimalizovat program po startu"), userBox);
+    caption(AfterLaunch, QT_TR_NOOP("Spustit program automaticky po startu Windows"));
+    hint(AfterLaunch,
+         QT_TR_NOOP("Program bude automaticky spouštěn a ukončován současně s "
+                    "Windows"));
+    MinimizeOnStart = new QCheckBox(userBox);
     MinimizeOnStart->setObjectName(QStringLiteral("MinimizeOnStart"));
     MinimizeOnStart->setChecked(true);
-    setHint(MinimizeOnStart,
-            tr("Program bude automaticky minimalizován na lištu Windows po "
-               "jeho spuštění"));
+    caption(MinimizeOnStart, QT_TR_NOOP("Minimalizovat program po startu"));
+    hint(MinimizeOnStart,
+         QT_TR_NOOP("Program bude automaticky minimalizován na lištu Windows "
+                    "po jeho spuštění"));
     ComboBox1 = new QComboBox(userBox);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    setHint(ComboBox1, tr("Volba vyzváněcího tónu"));
+    hint(ComboBox1, QT_TR_NOOP("Volba vyzváněcího tónu"));
     ComboBoxEx1 = new QComboBox(userBox);
     ComboBoxEx1->setObjectName(QStringLiteral("ComboBoxEx1"));
-    setHint(ComboBoxEx1, tr("Přepínání jazykových lokalizací"));
-    auto *ringLabel = new QLabel(tr("Vyzváněcí tón:"), userBox);
+    hint(ComboBoxEx1, QT_TR_NOOP("Přepínání jazykových lokalizací"));
+    auto *ringLabel = new QLabel(userBox);
     ringLabel->setBuddy(ComboBox1);
-    Label30 = new QLabel(tr("Výběr jazyka:"), userBox);
+    caption(ringLabel, QT_TR_NOOP("Vyzváněcí tón:"));
+    Label30 = new QLabel(userBox);
     Label30->setObjectName(QStringLiteral("Label30"));
     Label30->setBuddy(ComboBoxEx1);
+    caption(Label30, QT_TR_NOOP("Výběr jazyka:"));
     Label30->installEventFilter(this);
     auto *userGrid = new QGridLayout(userBox);
     userGrid->setVerticalSpacing(3);
@@ -189,9 +244,12 @@ void TForm_Settings::buildControls()
     userGrid->addWidget(ComboBoxEx1, 3, 1);
     userGrid->setColumnStretch(1, 1);
 
-    auto *footnote = new QLabel(
-        QStringLiteral("#  ") + tr("Například:") + QStringLiteral("  ") + ExampleLink, this);
+    auto *footnote = new QLabel(this);
     footnote->setObjectName(QStringLiteral("Footnote"));
+    m_texts.push_back([this, footnote] {
+        footnote->setText(QStringLiteral("#  ") + tr("Například:") + QStringLiteral("  ")
+                          + ExampleLink);
+    });
 
     auto *left = new QVBoxLayout;
     left->addWidget(sipBox);
@@ -201,43 +259,37 @@ void TForm_Settings::buildControls()
     left->addStretch(1);
 
     // ------------------------------------------------------------ doors
-    auto *doorBox = new QGroupBox(tr("  Nastavení vchodových komunikátorů "), this);
+    auto *doorBox = new QGroupBox(this);
     doorBox->setObjectName(QStringLiteral("GroupBox2"));
+    caption(doorBox, QT_TR_NOOP("  Nastavení vchodových komunikátorů "));
     Edit21 = newEdit(doorBox, "Edit21");
     Edit1 = newEdit(doorBox, "Edit1");
     Edit15 = newEdit(doorBox, "Edit15");
     Edit15->setValidator(digitsOnly);
     Edit15->setMaxLength(5);
-    m_portCaptions.insert(Edit15, tr("Video Port komunikátoru"));
     Edit2 = newEdit(doorBox, "Edit2");
     Edit31 = newEdit(doorBox, "Edit31");
     Edit16 = newEdit(doorBox, "Edit16");
     Edit16->setEchoMode(QLineEdit::Password);
-    const Row doorRows[] = {
-        {Edit21, tr("Název komunikátoru:"), tr("Název vchodového komunikátoru")},
-        {Edit1, tr("IP Adresa komunikátoru:"),
-         tr("Síťová IP adresa na které lze najít servisní webové rozhraní komunikátoru "
-            "(povinná položka)")},
-        {Edit15, tr("Video Port komunikátoru:"),
-         tr("Síťový Port servisního rozhraní komunikátoru. Defaultně '80'")},
-        {Edit2, tr("Telefonní číslo komunikátoru:"),
-         tr("Telefonní číslo pod kterým je komunikátor zaregistrovaný na SIP serveru. (většinou "
-            "jeho Uživatelské jméno)")},
-        {Edit31, tr("Zástupné Příchozí telefonní číslo:"),
-         tr("Používá se v případě, že příchozí a odchozí telefonní číslo (na komunikátor/z "
-            "komunikátoru) není stejné. (Nepovinná položka)")},
-        {Edit16, tr("Administrátorské heslo komunikátoru:"),
-         tr("Heslo k přístupu do servisního webového rozhraní komunikátoru (je-li "
-            "nastaveno)")},
-    };
     auto *doorForm = new QFormLayout;
     doorForm->setVerticalSpacing(3);
-    for (const Row &row : doorRows) {
-        setHint(row.edit, row.hint, row.tooltip);
-        auto *label = new QLabel(row.caption, doorBox);
-        label->setBuddy(row.edit);
-        doorForm->addRow(label, row.edit);
-    }
+    addRows(
+        doorForm, doorBox,
+        {{Edit21, QT_TR_NOOP("Název komunikátoru:"), QT_TR_NOOP("Název vchodového komunikátoru")},
+         {Edit1, QT_TR_NOOP("IP Adresa komunikátoru:"),
+          QT_TR_NOOP("Síťová IP adresa na které lze najít servisní webové rozhraní "
+                     "komunikátoru (povinná položka)")},
+         {Edit15, QT_TR_NOOP("Video Port komunikátoru:"),
+          QT_TR_NOOP("Síťový Port servisního rozhraní komunikátoru. Defaultně '80'")},
+         {Edit2, QT_TR_NOOP("Telefonní číslo komunikátoru:"),
+          QT_TR_NOOP("Telefonní číslo pod kterým je komunikátor zaregistrovaný na SIP "
+                     "serveru. (většinou jeho Uživatelské jméno)")},
+         {Edit31, QT_TR_NOOP("Zástupné Příchozí telefonní číslo:"),
+          QT_TR_NOOP("Používá se v případě, že příchozí a odchozí telefonní číslo (na "
+                     "komunikátor/z komunikátoru) není stejné. (Nepovinná položka)")},
+         {Edit16, QT_TR_NOOP("Administrátorské heslo komunikátoru:"),
+          QT_TR_NOOP("Heslo k přístupu do servisního webového rozhraní komunikátoru "
+                     "(je-li nastaveno)")}});
     auto *doorColumn = new QVBoxLayout(doorBox);
     doorColumn->addLayout(doorForm);
     for (int k = 0; k < RelayCount; ++k) {
@@ -257,10 +309,12 @@ void TForm_Settings::buildControls()
     TabSet1->setDrawBase(true);
     doorColumn->addWidget(TabSet1);
 
-    Button4 = newButton(doorBox, "Button4", tr("Přidat komunikátor"));
-    setHint(Button4, tr("Přidá nový vchodový komunikátor do seznamu"));
-    Button5 = newButton(doorBox, "Button5", tr("Odebrat komunikátor"));
-    setHint(Button5, tr("Odebere vchodový komunikátor ze seznamu"));
+    Button4 = newButton(doorBox, "Button4");
+    caption(Button4, QT_TR_NOOP("Přidat komunikátor"));
+    hint(Button4, QT_TR_NOOP("Přidá nový vchodový komunikátor do seznamu"));
+    Button5 = newButton(doorBox, "Button5");
+    caption(Button5, QT_TR_NOOP("Odebrat komunikátor"));
+    hint(Button5, QT_TR_NOOP("Odebere vchodový komunikátor ze seznamu"));
     auto *doorButtons = new QHBoxLayout;
     doorButtons->addWidget(Button4);
     doorButtons->addWidget(Button5);
@@ -269,13 +323,17 @@ void TForm_Settings::buildControls()
     doorColumn->addStretch(1);
 
     // ------------------------------------------------------------ bottom row
-    Button3 = newButton(this, "Button3", tr("Výrobní nastavení"));
-    setHint(Button3, tr("Přednastaví všechny položky do výrobního nastavení."));
-    Button6 = newButton(this, "Button6", tr("Dokumentace"));
-    Button1 = newButton(this, "Button1", tr("Uložit a Restartovat"));
-    setHint(Button1, tr("Uloží nové nastavení a restartuje program Tivok."));
-    Button2 = newButton(this, "Button2", tr("Zpět"));
-    setHint(Button2, tr("Ignoruje provedené změny v nastavení a uzavře okno."));
+    Button3 = newButton(this, "Button3");
+    caption(Button3, QT_TR_NOOP("Výrobní nastavení"));
+    hint(Button3, QT_TR_NOOP("Přednastaví všechny položky do výrobního nastavení."));
+    Button6 = newButton(this, "Button6");
+    caption(Button6, QT_TR_NOOP("Dokumentace"));
+    Button1 = newButton(this, "Button1");
+    caption(Button1, QT_TR_NOOP("Uložit a Restartovat"));
+    hint(Button1, QT_TR_NOOP("Uloží nové nastavení a restartuje program Tivok."));
+    Button2 = newButton(this, "Button2");
+    caption(Button2, QT_TR_NOOP("Zpět"));
+    hint(Button2, QT_TR_NOOP("Ignoruje provedené změny v nastavení a uzavře okno."));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Button3);
     bottom->addWidget(Button6);
@@ -297,6 +355,8 @@ void TForm_Settings::buildControls()
     outer->addWidget(StatusBar);
     // A fixed single border: the window takes the size its contents need.
     outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    retranslate();
 }
 
 void TForm_Settings::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "app/pictures.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,21 +54,6 @@ SettingsLockSection::SettingsLockSection(int number, QWidget *parent)
     PasswordEdit = edit(names.password);
     PasswordEdit->setEchoMode(QLineEdit::Password);
 
-    const QString dtmfHint = tr("Číselný DTMF kód pro otevření dveří. (je-li ve vchodovém "
-                                "komunikátoru nastaveno)");
-    const QString linkHint = tr("Link na video z pomocné vchodové kamery. Například ")
-        + QLatin1Char('"') + ExampleLink + QLatin1Char('"');
-    const QString userHint = tr("Uživatelské jméno k pomocné kameře (je-li požadováno heslo)");
-    const QString passwordHint = tr("Heslo k pomocné kameře (je-li požadováno)");
-    const std::pair<QLineEdit *, QString> hints[] = {{DtmfEdit, dtmfHint},
-                                                     {LinkEdit, linkHint},
-                                                     {UserEdit, userHint},
-                                                     {PasswordEdit, passwordHint}};
-    for (const auto &[e, hint] : hints) {
-        e->setToolTip(hint);
-        e->setStatusTip(hint);
-    }
-
     // The link edits of the first three sections are marked "@", the last
     // one "#", as on the footnote of the dialog.
     auto *mark = new QLabel(number < 4 ? QStringLiteral("@") : QStringLiteral("#"), this);
@@ -76,14 +62,19 @@ SettingsLockSection::SettingsLockSection(int number, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
-    auto *dtmfLabel = new QLabel(tr("DTMF kód pro sepnutí:"), this);
-    dtmfLabel->setBuddy(DtmfEdit);
-    auto *linkLabel = new QLabel(tr("Link na video z pomocné kamery:"), this);
-    linkLabel->setBuddy(LinkEdit);
-    auto *userLabel = new QLabel(tr("Uživatelské jméno:"), this);
-    userLabel->setBuddy(UserEdit);
-    auto *passwordLabel = new QLabel(tr("Heslo:"), this);
-    passwordLabel->setBuddy(PasswordEdit);
+    auto label = [this](QLineEdit *buddy) {
+        auto *l = new QLabel(this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    m_dtmfLabel = label(DtmfEdit);
+    m_linkLabel = label(LinkEdit);
+    m_userLabel = label(UserEdit);
+    m_passwordLabel = label(PasswordEdit);
+    QLabel *dtmfLabel = m_dtmfLabel;
+    QLabel *linkLabel = m_linkLabel;
+    QLabel *userLabel = m_userLabel;
+    QLabel *passwordLabel = m_passwordLabel;
 
     grid->addWidget(dtmfLabel, 0, 0, 1, 2);
     grid->addWidget(DtmfEdit, 0, 2, 1, 3);
@@ -101,6 +92,35 @@ SettingsLockSection::SettingsLockSection(int number, QWidget *parent)
     row->setContentsMargins(0, 2, 0, 2);
     row->addWidget(Image);
     row->addLayout(grid, 1);
+
+    retranslate();
+}
+
+void SettingsLockSection::retranslate()
+{
+    m_dtmfLabel->setText(tr("DTMF kód pro sepnutí:"));
+    m_linkLabel->setText(tr("Link na video z pomocné kamery:"));
+    m_userLabel->setText(tr("Uživatelské jméno:"));
+    m_passwordLabel->setText(tr("Heslo:"));
+    const std::pair<QLineEdit *, QString> hints[]
+        = {{DtmfEdit,
+            tr("Číselný DTMF kód pro otevření dveří. (je-li ve vchodovém komunikátoru nastaveno)")},
+           {LinkEdit,
+            tr("Link na video z pomocné vchodové kamery. Například ") + QLatin1Char('"')
+                + ExampleLink + QLatin1Char('"')},
+           {UserEdit, tr("Uživatelské jméno k pomocné kameře (je-li požadováno heslo)")},
+           {PasswordEdit, tr("Heslo k pomocné kameře (je-li požadováno)")}};
+    for (const auto &[edit, hint] : hints) {
+        edit->setToolTip(hint);
+        edit->setStatusTip(hint);
+    }
+}
+
+void SettingsLockSection::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QString SettingsLockSection::lockPictureName(int number, int screenScale)

@@ -31,6 +31,15 @@ public:
 
     static QString lockPictureName(int number, int screenScale);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
+
     int m_number;
+    QLabel *m_dtmfLabel = nullptr;
+    QLabel *m_linkLabel = nullptr;
+    QLabel *m_userLabel = nullptr;
+    QLabel *m_passwordLabel = nullptr;
 };

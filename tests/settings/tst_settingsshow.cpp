@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTranslator>
 
 using SettingsCredentials::Mask;
 using namespace SettingsFixture;
@@ -31,6 +33,7 @@ private slots:
     void ringTones_data();
     void ringTones();
     void captionsAndHints();
+    void followsLanguageChange();
 };
 
 void TestSettingsShow::showsConfiguration_data()
@@ -204,6 +207,52 @@ void TestSettingsShow::captionsAndHints()
     QTest::mouseMove(m_form->Button1);
     QTRY_COMPARE(m_form->StatusBar->currentMessage(),
                  QStringLiteral("Uloží nové nastavení a restartuje program Tivok."));
+}
+
+namespace {
+// A language as the language engine would install it: a translator that
+// knows a few of the dialog's texts.
+class TestLanguage : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        static const QHash<QByteArray, QString> texts {
+            {"TForm_Settings|Konfigurace programu", "Program settings"},
+            {"TForm_Settings|Zpět", "Back"},
+            {"TForm_Settings|Volba vyzváněcího tónu", "Choice of the ring tone"},
+            {"TForm_Settings| Připojení na SIP Server ", "SIP server connection"},
+            {"SettingsLockSection|Heslo:", "Password:"}};
+        return texts.value(QByteArray(context) + '|' + source);
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+void TestSettingsShow::followsLanguageChange()
+{
+    open(configFrom("three-doors.ini"));
+    TestLanguage language;
+    QVERIFY(QCoreApplication::installTranslator(&language));
+    QTRY_COMPARE(m_form->Button2->text(), QStringLiteral("Back"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Program settings"));
+    QCOMPARE(m_form->ComboBox1->toolTip(), QStringLiteral("Choice of the ring tone"));
+    QCOMPARE(m_form->findChild<QGroupBox *>("GroupBox1")->title(),
+             QStringLiteral("SIP server connection"));
+    QStringList lockCaptions;
+    for (QLabel *label : m_form->LockSections[2]->findChildren<QLabel *>())
+        lockCaptions << label->text();
+    QVERIFY2(lockCaptions.contains("Password:"), qPrintable(lockCaptions.join('|')));
+    QCOMPARE(m_form->Button1->text(), QStringLiteral("Uložit a Restartovat")); // not translated
+
+    // The first-run caption the main window gave the dialog stays.
+    QCoreApplication::removeTranslator(&language);
+    QTRY_COMPARE(m_form->Button2->text(), QStringLiteral("Zpět"));
+    m_form->setWindowTitle(QStringLiteral("Tivok - První nastavení"));
+    QVERIFY(QCoreApplication::installTranslator(&language));
+    QTRY_COMPARE(m_form->Button2->text(), QStringLiteral("Back"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Tivok - První nastavení"));
+    QCoreApplication::removeTranslator(&language);
 }
 
 QTEST_MAIN(TestSettingsShow)
