@@ -7,7 +7,9 @@
 #include "settingsfixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QStatusBar>
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +27,8 @@ int main(int argc, char *argv[])
     form.setWindowTitle(QStringLiteral("Tivok - První nastavení"));
     form.show();
     QApplication::processEvents();
+    // The status line as it looks while the pointer rests on the server edit.
+    form.StatusBar->showMessage(form.Edit11->statusTip());
     const bool saved = form.grab().save(QString::fromLocal8Bit(argv[1]));
     if (!saved)
         qWarning("could not write %s", argv[1]);
