@@ -6,10 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 using HelpStyle::px;
@@ -31,7 +28,7 @@ TForm_About::TForm_About(QWidget *parent)
     fill->addWidget(AboutImage);
 
     auto *column = new QVBoxLayout(AboutImage);
-    column->setContentsMargins(px(28), px(300), px(28), px(20));
+    column->setContentsMargins(px(16), px(300), px(16), px(20));
     column->setSpacing(px(6));
 
     Label4 = new QLabel(QStringLiteral("Tivok 1.0.0"), AboutImage);
@@ -48,19 +45,12 @@ TForm_About::TForm_About(QWidget *parent)
     column->addWidget(Label3);
     column->addSpacing(px(18));
 
-    Memo1 = new QPlainTextEdit(AboutImage);
+    Memo1 = new QLabel(AboutImage);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
-    Memo1->setFont(HelpStyle::font(13));
-    Memo1->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; color: #2b3a45; }"));
-    Memo1->viewport()->setAutoFillBackground(false);
-    Memo1->setFixedHeight(px(64));
+    Memo1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Memo1->setWordWrap(true);
+    Memo1->setFont(HelpStyle::font(12));
+    Memo1->setStyleSheet(QStringLiteral("color: #2b3a45; background: transparent;"));
     column->addWidget(Memo1);
     column->addStretch(1);
 
@@ -86,15 +76,8 @@ void TForm_About::retranslate()
 {
     setWindowTitle(tr("O programu"));
     Label3->setText(tr("Copyright © 2017 – 2026 Tivok"));
-    Memo1->setPlainText(tr("Softwarový telefon pro komunikaci se vchodovými komunikátory")
-                        + QLatin1Char('\n')
-                        + tr("po lokální počítačové síti a přes veřejný internet."));
-    // Centred lines, as a text box with centred alignment shows them.
-    QTextCursor cursor(Memo1->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    cursor.mergeBlockFormat(centred);
+    Memo1->setText(tr("Softwarový telefon pro komunikaci se vchodovými komunikátory")
+                   + QLatin1Char('\n') + tr("po lokální počítačové síti a přes veřejný internet."));
     Button1->setText(tr("Zavřít"));
 }
 
@@ -118,11 +101,5 @@ void TForm_About::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
-    // Centred on the main window.
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top != this && top->isVisible() && top->inherits("TForm_Main")) {
-            move(top->frameGeometry().center() - rect().center());
-            return;
-        }
-    }
+    HelpStyle::centreOnMainWindow(this);
 }

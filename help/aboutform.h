@@ -6,7 +6,6 @@
 
 class BandPicture;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 class TForm_About : public QDialog
@@ -24,7 +23,7 @@ public:
     BandPicture *AboutImage = nullptr;
     QLabel *Label4 = nullptr; // the version
     QLabel *Label3 = nullptr; // the copyright line
-    QPlainTextEdit *Memo1 = nullptr;
+    QLabel *Memo1 = nullptr; // the two lines of description, centred
     QPushButton *Button1 = nullptr;
 
 protected:

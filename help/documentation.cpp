@@ -175,17 +175,7 @@ void TDocumentation::changeEvent(QEvent *event)
 void TDocumentation::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // Centred on the main window, as the program's other windows are.
-    if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
-        move(main->frameGeometry().center() - rect().center());
-        return;
-    }
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top != this && top->isVisible() && top->inherits("TForm_Main")) {
-            move(top->frameGeometry().center() - rect().center());
-            return;
-        }
-    }
+    HelpStyle::centreOnMainWindow(this);
 }
 
 QString TDocumentation::documentPath(int topic) const

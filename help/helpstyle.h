@@ -5,8 +5,11 @@
 
 #include "app/global.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <QStringList>
+#include <QWidget>
 
 namespace HelpStyle {
 
@@ -29,6 +32,26 @@ inline QFont font(int designPixels, bool bold = false)
     f.setPixelSize(px(designPixels));
     f.setBold(bold);
     return f;
+}
+
+// Centres the window on the program's main window, kept on the screen.
+inline void centreOnMainWindow(QWidget *window)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || !top->inherits("TForm_Main"))
+            continue;
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(top->frameGeometry().center());
+        if (const QScreen *screen = top->screen()) {
+            const QRect area = screen->availableGeometry();
+            frame.moveLeft(qBound(area.left(), frame.left(),
+                                  qMax(area.left(), area.right() - frame.width() + 1)));
+            frame.moveTop(qBound(area.top(), frame.top(),
+                                 qMax(area.top(), area.bottom() - frame.height() + 1)));
+        }
+        window->move(frame.topLeft());
+        return;
+    }
 }
 
 } // namespace HelpStyle

@@ -6,7 +6,6 @@
 #include "help/bandpicture.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -65,7 +64,7 @@ void TestAbout::textsAndClose()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("O programu"));
-    QCOMPARE(window.Memo1->toPlainText(),
+    QCOMPARE(window.Memo1->text(),
              QStringLiteral("Softwarový telefon pro komunikaci se vchodovými komunikátory\n"
                             "po lokální počítačové síti a přes veřejný internet."));
     QVERIFY(!window.Label3->text().isEmpty());

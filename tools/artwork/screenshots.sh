@@ -1,0 +1,100 @@
+#!/bin/bash
+# Takes the screenshots of docs/screenshots: the main window in its start-up
+# state, the documentation window and the About window, at 96 and 192 dpi,
+# each under a virtual X server of its own and with a scratch home.
+#
+#   tools/artwork/screenshots.sh BUILD_DIR [OUTPUT_DIR]
+#
+# Needs xvfb-run, xdotool and ImageMagick's import/convert.
+set -euo pipefail
+
+if [ "${1:-}" = "--inside" ]; then
+    # Runs under the virtual X server: $2 = program folder, $3 = scale,
+    # $4 = output folder, $5 = name suffix.
+    program=$2 scale=$3 out=$4 tag=$5
+    home=$(mktemp -d)
+    trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$home"' EXIT
+    mkdir -p "$home/.config/Tivok" "$home/.local/share" "$home/run"
+    chmod 700 "$home/run"
+    # A configured program with two entrances and a SIP server on loopback
+    # that does not answer: the window stays in its start-up state.
+    cat > "$home/.config/Tivok/Tivok.ini" <<INI
+[Application]
+Height=$((676 * scale))
+Width=$((658 * scale))
+Top=$((25 * scale))
+Left=$((25 * scale))
+FirstRun=0
+MinimizeOnStart=0
+CurrentLanguageISO=cs
+LocalRing=sound1.wav
+[Register]
+SIPserverIP=127.0.0.1
+SIPserverPort=9
+SIPserverKey=
+NATcase=0
+Doors=2
+[Door 1]
+DoorName=Hlavní vchod
+DoorPhoneIP=127.0.0.1
+DoorPhonePort=9
+DoorPhoneCallNumber=250
+ReleTone1=1234
+ReleTone2=5678
+[Door 2]
+DoorName=Garáž
+DoorPhoneIP=127.0.0.1
+DoorPhonePort=9
+DoorPhoneCallNumber=251
+ReleTone1=1111
+INI
+    export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+           XDG_RUNTIME_DIR=$home/run
+    "$program/tivok" > "$home/tivok.out" 2>&1 &
+    pid=$!
+
+    shoot() { # window title, file; leaves the geometry in X, Y, WIDTH, HEIGHT
+        local id
+        for _ in $(seq 50); do
+            id=$(xdotool search --onlyvisible --name "^$1\$" | head -1) && [ -n "$id" ] && break
+            sleep 0.2
+        done
+        [ -n "$id" ] || { echo "no window \"$1\"" >&2; exit 1; }
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        sleep 0.5
+        import -window root "$home/root.png"
+        convert "$home/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$2"
+    }
+    menu() { # item row, in pixels below the window's top at 96 dpi
+        xdotool mousemove $((300 * scale)) $((300 * scale))
+        sleep 0.5
+        xdotool mousemove $((125 * scale)) $((33 * scale))
+        sleep 0.3
+        xdotool click 1
+        sleep 0.7
+        xdotool mousemove $((150 * scale)) $(((25 + $1) * scale)) click 1
+    }
+
+    sleep 1.5
+    shoot Tivok "main_window_$tag.png"
+    menu 29
+    shoot Dokumentace "documentation_$tag.png"
+    # Its close button, in the middle of its bottom band.
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 30 * scale)) click 1
+    sleep 0.5
+    menu 66
+    shoot "O programu" "about_$tag.png"
+    exit 0
+fi
+
+build=$(cd "${1:?usage: $0 BUILD_DIR [OUTPUT_DIR]}" && pwd)
+out=${2:-$(cd "$(dirname "$0")/../.." && pwd)/docs/screenshots}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+
+xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" \
+    "$self" --inside "$build/program" 1 "$out" 96dpi
+QT_FONT_DPI=192 xvfb-run -a -s "-screen 0 3000x2600x24 -dpi 192" \
+    "$self" --inside "$build/program" 2 "$out" 192dpi
+ls -l "$out"
