@@ -109,10 +109,10 @@ bool TForm_Settings::checkPorts(const QList<QLineEdit *> &edits)
     for (QLineEdit *edit : edits) {
         if (SettingsNumbers::parsePort(edit->text()))
             continue;
-        const QString text = tr("Pole „%1“ musí obsahovat celé číslo od %2 do %3.")
-                                 .arg(m_portCaptions.value(edit))
-                                 .arg(SettingsNumbers::LowestPort)
-                                 .arg(SettingsNumbers::HighestPort);
+        const QString text
+            = tr("Pole „%1“ musí obsahovat celé číslo od %2 do %3.")
+                  .arg(m_portCaptions.value(edit), QString::number(SettingsNumbers::LowestPort),
+                       QString::number(SettingsNumbers::HighestPort));
         auto *box
             = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("BadNumber"));
