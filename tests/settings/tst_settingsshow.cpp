@@ -4,6 +4,7 @@
 #include "settingsdialogtest.h"
 
 #include "config/settingslocksection.h"
+#include "help/documentation.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,6 +35,7 @@ private slots:
     void ringTones();
     void captionsAndHints();
     void followsLanguageChange();
+    void opensOtherWindows();
 };
 
 void TestSettingsShow::showsConfiguration_data()
@@ -253,6 +255,23 @@ void TestSettingsShow::followsLanguageChange()
     QTRY_COMPARE(m_form->Button2->text(), QStringLiteral("Back"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Tivok - První nastavení"));
     QCoreApplication::removeTranslator(&language);
+}
+
+void TestSettingsShow::opensOtherWindows()
+{
+    const TConfig config = configFrom("three-doors.ini");
+    open(config);
+    // "Dokumentace" shows the program's documentation window.
+    TDocumentation documentation;
+    QVERIFY(!documentation.isVisible());
+    QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+    QTRY_VERIFY(documentation.isVisible());
+    // A double click on the language caption asks for the translation editor.
+    QSignalSpy editor(m_form.get(), &TForm_Settings::translationEditorRequested);
+    QTest::mouseDClick(m_form->Label30, Qt::LeftButton);
+    QCOMPARE(editor.count(), 1);
+    QCOMPARE(Global::Config, config);
+    QCOMPARE(m_restarts->count(), 0);
 }
 
 QTEST_MAIN(TestSettingsShow)
