@@ -59,9 +59,9 @@ SipEngine::SipEngine(const EngineOptions &options, ConsoleOutput &output)
 SipEngine::~SipEngine()
 {
     m_calls.clear();
-    for (LinphoneProxyConfig *proxy : m_replacedProxies)
+    for (LinphoneProxyConfig *proxy : m_silencedProxies)
         linphone_proxy_config_unref(proxy);
-    m_replacedProxies.clear();
+    m_silencedProxies.clear();
     if (m_core) {
         linphone_core_unref(m_core);
         // The core writes its state into the file as it goes; only now is
@@ -308,7 +308,7 @@ void SipEngine::doRegister(const Command &command)
     for (const bctbx_list_t *it = linphone_core_get_proxy_config_list(m_core); it;
          it = bctbx_list_next(it)) {
         auto *old = static_cast<LinphoneProxyConfig *>(bctbx_list_get_data(it));
-        if (m_replacedProxies.insert(old).second)
+        if (m_silencedProxies.insert(old).second)
             linphone_proxy_config_ref(old);
     }
     linphone_core_clear_proxy_config(m_core);
@@ -328,6 +328,17 @@ void SipEngine::doUnregister()
         auto *proxy = static_cast<LinphoneProxyConfig *>(bctbx_list_get_data(it));
         if (!linphone_proxy_config_register_enabled(proxy))
             continue;
+        const LinphoneRegistrationState state = linphone_proxy_config_get_state(proxy);
+        const bool atServer
+            = state == LinphoneRegistrationOk || state == LinphoneRegistrationProgress;
+        if (!atServer) {
+            // Nothing to undo at the server (the registration failed or never
+            // went out): done at once, and nothing more is said about it.
+            const char *server = linphone_proxy_config_get_server_addr(proxy);
+            m_output.line(OutputTexts::unregistrationDone(server ? server : ""));
+            if (m_silencedProxies.insert(proxy).second)
+                linphone_proxy_config_ref(proxy);
+        }
         linphone_proxy_config_edit(proxy);
         linphone_proxy_config_enable_register(proxy, FALSE);
         linphone_proxy_config_done(proxy);

@@ -87,7 +87,7 @@ private:
     LinphoneCore *m_core = nullptr;
     LinphoneCoreCbs *m_callbacks = nullptr;
     std::map<LinphoneCall *, CallRecord> m_calls;
-    std::set<LinphoneProxyConfig *> m_replacedProxies; // un-REGISTERs nobody asked for
+    std::set<LinphoneProxyConfig *> m_silencedProxies; // accounts whose further states are not told
     bool m_quitRequested = false;
     DtmfSchedule::Clock::time_point m_busyUntil {};
 };

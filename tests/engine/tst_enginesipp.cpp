@@ -69,11 +69,14 @@ void TestEngineSipp::registration()
     // A silent registrar is given up after the SIP transaction timeout (32 s).
     QVERIFY2(engine.waitFor(line, 60000),
              qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
-    if (result == "successful.") {
-        engine.send("unregister");
-        QVERIFY2(engine.waitFor("Unregistration on sip:" + server + " done."),
-                 qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
-    }
+    // Unregistering always ends in "done", at once when the server holds
+    // nothing, and only once.
+    engine.send("unregister");
+    const QByteArray done = "Unregistration on sip:" + server + " done.";
+    QVERIFY2(engine.waitFor(done),
+             qPrintable(QString::fromUtf8(engine.output()) + registrar.report()));
+    engine.settle(300);
+    QCOMPARE(engine.occurrences(done), 1);
     if (sippCompletes) {
         QVERIFY(registrar.waitForExit(20000));
         QVERIFY2(registrar.succeeded(), qPrintable(registrar.report()));
