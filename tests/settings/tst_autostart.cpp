@@ -101,6 +101,7 @@ void TestAutoStart::openDialog(bool entryBefore)
 void TestAutoStart::switchedOnSave_data()
 {
     QTest::addColumn<bool>("entryBefore");
+    QTest::addColumn<bool>("removedOutside"); // while the dialog was open
     QTest::addColumn<bool>("checked");
     QTest::addColumn<bool>("entryAfter");
     QTest::addColumn<QStringList>("log");
@@ -116,10 +117,13 @@ void TestAutoStart::switchedOnSave_data()
 void TestAutoStart::switchedOnSave()
 {
     QFETCH(bool, entryBefore);
+    QFETCH(bool, removedOutside);
     QFETCH(bool, checked);
     QFETCH(bool, entryAfter);
     QFETCH(QStringList, log);
     openDialog(entryBefore);
+    if (removedOutside)
+        QVERIFY(QFile::remove(AutoStart::entryPath()));
     m_form->AfterLaunch->setChecked(checked);
     QSignalSpy restarts(m_form.get(), &TForm_Settings::OnRestart);
     QTest::mouseClick(m_form->Button1, Qt::LeftButton);
