@@ -107,11 +107,16 @@ void TestAutoStart::switchedOnSave_data()
     QTest::addColumn<QStringList>("log");
     const QString changed = QStringLiteral("SETTINGS_BO: Settings changed");
     QTest::newRow("checked: written")
-        << false << true << true
+        << false << false << true << true
         << QStringList {"SETTINGS_BO: Write Key: " + programPath(), changed};
-    QTest::newRow("cleared: removed") << true << false << false << QStringList {changed};
-    QTest::newRow("left checked: untouched") << true << true << true << QStringList {changed};
-    QTest::newRow("left clear: untouched") << false << false << false << QStringList {changed};
+    QTest::newRow("cleared: removed") << true << false << false << false << QStringList {changed};
+    QTest::newRow("left checked: untouched")
+        << true << false << true << true << QStringList {changed};
+    QTest::newRow("left clear: untouched")
+        << false << false << false << false << QStringList {changed};
+    // Box and entry agree again: nothing is attempted, nothing logged.
+    QTest::newRow("cleared, removed meanwhile")
+        << true << true << false << false << QStringList {changed};
 }
 
 void TestAutoStart::switchedOnSave()
