@@ -11,13 +11,24 @@ set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
     # Runs under the virtual X server: $2 = program folder, $3 = scale,
     # $4 = output folder, $5 = name suffix.
-    program=$2 scale=$3 out=$4 tag=$5
+    program=$2 scale=$3 out=$4 tag=$5 state=${6:-startup}
     home=$(mktemp -d)
-    trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$home"' EXIT
+    trap 'kill "${pid:-}" "${sipp_pid:-}" 2>/dev/null || true; rm -rf "$home"' EXIT
     mkdir -p "$home/.config/Tivok" "$home/.local/share" "$home/run"
     chmod 700 "$home/run"
-    # A configured program with two entrances and a SIP server on loopback
-    # that does not answer: the window stays in its start-up state.
+    # A configured program with two entrances. For the start-up state its
+    # SIP server on loopback does not answer; for the ready state a SIPp
+    # registrar on a free loopback port accepts the registration.
+    server_port=9
+    door_ip=127.0.0.1
+    if [ "$state" = ready ]; then
+        server_port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+        sipp -sf "$(dirname "$0")/registrar.xml" -i 127.0.0.1 -p "$server_port" -m 1 -nd \
+            -trace_err -error_file "$home/sipp.err" > /dev/null 2>&1 &
+        sipp_pid=$!
+        # The intercom's picture comes over SIP here: the idle picture stays.
+        door_ip=
+    fi
     cat > "$home/.config/Tivok/Tivok.ini" <<INI
 [Application]
 Height=$((676 * scale))
@@ -30,17 +41,19 @@ CurrentLanguageISO=cs
 LocalRing=sound1.wav
 [Register]
 SIPserverIP=127.0.0.1
-SIPserverPort=9
-SIPserverKey=
+SIPserverPort=$server_port
+SIPserverKey=$(printf 'tivok:secret' | base64)
 NATcase=0
 Doors=2
 [Door 1]
 DoorName=Hlavní vchod
-DoorPhoneIP=127.0.0.1
+DoorPhoneIP=$door_ip
 DoorPhonePort=9
 DoorPhoneCallNumber=250
 ReleTone1=1234
 ReleTone2=5678
+CameraRele1=http://127.0.0.1:9/video.mjpg
+CameraRele2=http://127.0.0.1:9/video.mjpg
 [Door 2]
 DoorName=Garáž
 DoorPhoneIP=127.0.0.1
@@ -75,6 +88,13 @@ INI
         xdotool mousemove $((150 * scale)) $(((25 + $1) * scale)) click 1
     }
 
+    if [ "$state" = ready ]; then
+        # Ready after the engine starts and registers, and the window has
+        # settled two seconds later.
+        sleep 12
+        shoot Tivok "main_window_ready_$tag.png"
+        exit 0
+    fi
     sleep 1.5
     shoot Tivok "main_window_$tag.png"
     menu 29
@@ -97,4 +117,10 @@ xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" \
     "$self" --inside "$build/program" 1 "$out" 96dpi
 QT_FONT_DPI=192 xvfb-run -a -s "-screen 0 3000x2600x24 -dpi 192" \
     "$self" --inside "$build/program" 2 "$out" 192dpi
+if [ -x "$build/program/bin/linphonec" ] && command -v sipp > /dev/null; then
+    xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" \
+        "$self" --inside "$build/program" 1 "$out" 96dpi ready
+    QT_FONT_DPI=192 xvfb-run -a -s "-screen 0 3000x2600x24 -dpi 192" \
+        "$self" --inside "$build/program" 2 "$out" 192dpi ready
+fi
 ls -l "$out"
