@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -79,6 +80,8 @@ private slots:
     void readTimeOutAfterContentLength();
     void frameTimeOut();
     void newLinkWhileStreaming();
+    void pendingStart_data();
+    void pendingStart();
     void disconnectRightAfterConnect();
     void disconnectWhileWaitingForAnswer();
     void disconnectWhileConnecting();
@@ -336,6 +339,45 @@ void TestMjpegDecoder::newLinkWhileStreaming()
     QVERIFY(stop(client));
 }
 
+void TestMjpegDecoder::pendingStart_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("a further link replaces the waiting one") << false;
+    QTest::newRow("a stop cancels the waiting start") << true;
+}
+
+void TestMjpegDecoder::pendingStart()
+{
+    QFETCH(bool, cancel);
+
+    CameraServer first;
+    CameraServer second;
+    CameraServer third;
+    for (CameraServer *camera : {&first, &second, &third}) {
+        QVERIFY(camera->listen());
+        camera->setScript({Step {0, CameraServer::responseHeader()}});
+        camera->setRepeatingPart(CameraServer::part(CameraServer::jpeg(1000)), 20);
+    }
+    Client client;
+    client.decoder->Connect(first.url(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(client.recorder.frames.size() >= 2, Long);
+    client.decoder->Connect(second.url(), QString());
+    client.decoder->Connect(third.url(), QString());
+    if (cancel)
+        client.decoder->Disconnect();
+    QTRY_VERIFY_WITH_TIMEOUT(client.recorder.has("state: disconnected"), Long);
+    if (cancel) {
+        QTRY_VERIFY_WITH_TIMEOUT(!client.decoder->hasWorker(), Long);
+        QTest::qWait(1500); // more than one tick of the restart timer
+        QVERIFY(!client.decoder->hasWorker());
+        QCOMPARE(third.connectionCount(), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!third.requests().isEmpty(), Long);
+    }
+    QCOMPARE(second.connectionCount(), 0);
+    QVERIFY(stop(client));
+}
+
 void TestMjpegDecoder::disconnectRightAfterConnect()
 {
     CameraServer camera;
@@ -409,6 +451,9 @@ void TestMjpegDecoder::destructionWhileStreaming()
     QTRY_VERIFY_WITH_TIMEOUT(frames >= 20, Long);
     // The worker is almost certainly waiting for this thread to take its
     // next frame right now.
+    // Not taking events for a moment makes sure the worker waits in a
+    // hand-over while it is destroyed.
+    QThread::msleep(300);
     destroyed = true;
     decoder.reset();
     QTest::qWait(300);
