@@ -3,6 +3,7 @@
 // asking the desktop to open the right document.
 #include "app/global.h"
 #include "app/pictures.h"
+#include "help/bandpicture.h"
 #include "help/documentation.h"
 #include "help/pdficon.h"
 
@@ -171,19 +172,23 @@ void TestDocumentation::wheelScrollsTheTopicList_data()
 {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("delta");
-    QTest::addColumn<bool>("overList");
+    // Where the wheel turns: 0 the topic list, 1 the top band, 2 the bottom
+    // band. (A wheel over a topic's title reaches the list by the window
+    // system's propagation, which a synthesized event does not get.)
+    QTest::addColumn<int>("over");
     QTest::addColumn<int>("steps"); // signed, in single steps of the scroll bar
-    QTest::addRow("3 lines, one notch down") << 3 << -120 << true << 3;
-    QTest::addRow("1 line, one notch down") << 1 << -120 << true << 1;
-    QTest::addRow("3 lines, one notch up") << 3 << 120 << true << -3;
-    QTest::addRow("over the top band") << 3 << -120 << false << 0;
+    QTest::addRow("3 lines, one notch down") << 3 << -120 << 0 << 3;
+    QTest::addRow("1 line, one notch down") << 1 << -120 << 0 << 1;
+    QTest::addRow("3 lines, one notch up") << 3 << 120 << 0 << -3;
+    QTest::addRow("over the top band") << 3 << -120 << 1 << 0;
+    QTest::addRow("over the bottom band") << 3 << 120 << 2 << 0;
 }
 
 void TestDocumentation::wheelScrollsTheTopicList()
 {
     QFETCH(int, lines);
     QFETCH(int, delta);
-    QFETCH(bool, overList);
+    QFETCH(int, over);
     QFETCH(int, steps);
     const int savedLines = QApplication::wheelScrollLines();
     QApplication::setWheelScrollLines(lines);
@@ -195,7 +200,9 @@ void TestDocumentation::wheelScrollsTheTopicList()
     const int start = 5 * bar->singleStep();
     bar->setValue(start);
 
-    QWidget *target = overList ? window.ScrollBox1->viewport() : window.TitleLabel;
+    QWidget *targets[]
+        = {window.ScrollBox1->viewport(), window.Titles[1], window.TitleLabel, window.BottomBand};
+    QWidget *target = targets[over];
     const QPointF local = QRectF(target->rect()).center();
     const QPointF global = target->mapToGlobal(local);
     QWheelEvent wheel(local, global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
