@@ -6,8 +6,10 @@
 #include "app/pictures.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -66,6 +68,7 @@ class TestPictures : public QObject
 private slots:
     void everyFamilyInEverySize_data();
     void everyFamilyInEverySize();
+    void namesInTheSourcesExist();
     void namesIgnoreLetterCase_data();
     void namesIgnoreLetterCase();
     void missingNameKeepsTheButtonsPicture();
@@ -101,6 +104,42 @@ void TestPictures::everyFamilyInEverySize()
         for (int x = 0; x < picture.width() && !drawn; x += 2)
             drawn = qAlpha(picture.pixel(x, y)) > 200;
     QVERIFY2(drawn, qPrintable(name));
+}
+
+// Every complete picture name written in the program's sources ("pdf_60x60",
+// "zamek_sedy%1_60x60" for the four relays) names a picture the program
+// holds, so a typing error in a name cannot hide behind a missing glyph.
+void TestPictures::namesInTheSourcesExist()
+{
+    const QRegularExpression literal(
+        QStringLiteral(R"re("([A-Za-z_]+[0-9]*(?:%1)?_?[0-9]*(?:_[0-9]+x[0-9]+|_[0-9]{3,4}))")re"));
+    const QRegularExpression family(QStringLiteral(
+        "^(sluchatko|zamek|minimalizovat|kamera|Tivok_pozadi|Tivok_about|vlajka|pdf)"));
+    QStringList checked;
+    for (const char *folder : {"app", "config", "help"}) {
+        QDirIterator it(QStringLiteral(TIVOK_SOURCE_DIR "/") + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = literal.globalMatch(text); match.hasNext();) {
+                const QString name = match.next().captured(1);
+                if (!family.match(name).hasMatch())
+                    continue;
+                const QStringList names = name.contains(QLatin1String("%1"))
+                    ? QStringList {name.arg(1), name.arg(2), name.arg(3), name.arg(4)}
+                    : QStringList {name};
+                for (const QString &one : names) {
+                    QVERIFY2(Pictures::exists(one), qPrintable(file.fileName() + ": " + one));
+                    checked.append(one);
+                }
+            }
+        }
+    }
+    // The design-time pictures at least are written out in full.
+    QVERIFY(checked.contains(QStringLiteral("sluchatko_seda_60x60")));
+    QVERIFY(checked.contains(QStringLiteral("Tivok_pozadi_1280")));
 }
 
 void TestPictures::namesIgnoreLetterCase_data()
