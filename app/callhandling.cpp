@@ -4,15 +4,15 @@
 #include "mainform.h"
 
 #include "cameraview.h"
-#include "pictures.h"
-#include "tagbutton.h"
 #include "l10n/messages.h"
+#include "pictures.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
 #include "sip/enginecommandqueue.h"
 #include "sip/enginecommands.h"
 #include "sip/linphonecontrol.h"
 #include "sip/linphonerc.h"
+#include "tagbutton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,20 +83,9 @@ void TForm_Main::InitLinphone()
                     LinphoneControl->sendCommand(command, logText);
             },
             this);
-        // A tab chosen by the user ends the "no door" state of an unknown
-        // caller, also when it is the tab that stayed marked meanwhile.
-        connect(TabDoors, &QTabBar::currentChanged, this, [this](int index) {
-            if (TabDoors->currentIndex() == index)
-                m_noDoorSelected = false;
-        });
-        connect(TabDoors, &QTabBar::tabBarClicked, this, [this](int index) {
-            if (m_noDoorSelected && index >= 0 && index == TabDoors->currentIndex()
-                && TabDoorsChange(index))
-                m_noDoorSelected = false;
-        });
     }
 
-    const TLinphoneControl::Launch launch{
+    const TLinphoneControl::Launch launch {
         m_enginePath, Folders::join(Global::ConfigFolder, LinphoneRc::FileName),
         Global::Config.NATcase != 0};
     LinphoneControl = std::make_unique<TLinphoneControl>(
@@ -209,15 +198,17 @@ static void registrationFailed(TForm_Main *window, const RegistrationFailure &fa
 
 void TForm_Main::EngineRegisterTimeout()
 {
-    registrationFailed(this, {"ERROR: Register on SIP server timeout", TMessages::ServerNotFound,
-                              "ERROR: Refresh SIP server register timeout"});
+    registrationFailed(this,
+                       {"ERROR: Register on SIP server timeout", TMessages::ServerNotFound,
+                        "ERROR: Refresh SIP server register timeout"});
 }
 
 void TForm_Main::EngineRegisterForbidden()
 {
-    registrationFailed(this, {"ERROR: Register on SIP server is not Authenticate",
-                              TMessages::RegistrationRefused,
-                              "ERROR: Refresh SIP server register is not Authenticate"});
+    registrationFailed(this,
+                       {"ERROR: Register on SIP server is not Authenticate",
+                        TMessages::RegistrationRefused,
+                        "ERROR: Refresh SIP server register is not Authenticate"});
 }
 
 void TForm_Main::EnginePortError(const QString &text)
@@ -246,6 +237,20 @@ void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
     SelectCallerDoor(caller);
     RingTimer->start();
     bringToFront();
+}
+
+void TForm_Main::doorTabChosen(int index)
+{
+    if (TabDoors->currentIndex() == index)
+        m_noDoorSelected = false;
+}
+
+void TForm_Main::doorTabClicked(int index)
+{
+    // The tab that stayed marked: its change handling has not run.
+    if (m_noDoorSelected && index >= 0 && index == TabDoors->currentIndex()
+        && TabDoorsChange(index))
+        m_noDoorSelected = false;
 }
 
 int TForm_Main::selectedDoor() const
@@ -279,7 +284,11 @@ void TForm_Main::SelectCallerDoor(const TIncommingPhoneNumber &caller)
 
     // The change goes through the tabs' own change handling, which may
     // refuse it. A tab bar always has a current tab, so "no door" is kept
-    // beside it.
+    // beside it until the user chooses a tab.
+    connect(TabDoors, &QTabBar::currentChanged, this, &TForm_Main::doorTabChosen,
+            Qt::UniqueConnection);
+    connect(TabDoors, &QTabBar::tabBarClicked, this, &TForm_Main::doorTabClicked,
+            Qt::UniqueConnection);
     if (match >= 0 && match != TabDoors->currentIndex()) {
         TabDoors->setCurrentIndex(match);
         if (TabDoors->currentIndex() == match)

@@ -2,10 +2,10 @@
 #include "mainform.h"
 
 #include "pictures.h"
-#include "tagbutton.h"
 #include "sip/enginecommandqueue.h"
 #include "sip/enginecommands.h"
 #include "sip/linphonecontrol.h"
+#include "tagbutton.h"
 
 #include <QTimer>
 
@@ -30,7 +30,8 @@ void TForm_Main::OpenDoor(int n)
         if (!rele.CameraRele.isEmpty() && BtnCam[relay]->Tag == 0)
             BtnCamClick(n);
         if (!rele.ReleTone.isEmpty()) {
-            SetButtonGlyph(BtnDoor[relay], QStringLiteral("zamek_okr%1").arg(n) + bottomRowSuffix());
+            SetButtonGlyph(BtnDoor[relay],
+                           QStringLiteral("zamek_okr%1").arg(n) + bottomRowSuffix());
             BtnDoor[relay]->repaint();
             TDoorTimers[relay]->start();
             // The code opens the door: the log never shows it.
@@ -38,8 +39,8 @@ void TForm_Main::OpenDoor(int n)
                      + EngineCommands::SecretMask + QLatin1Char('"'));
 
             using Step = EngineCommandQueue::Step;
-            const Step code{rele.ReleTone, EngineCommands::SecretMask, StepSpacingMs};
-            const Step terminate{QStringLiteral("terminate"), QString(), StepSpacingMs};
+            const Step code {rele.ReleTone, EngineCommands::SecretMask, StepSpacingMs};
+            const Step terminate {QStringLiteral("terminate"), QString(), StepSpacingMs};
             QList<Step> steps;
             switch (Global::CallState) {
             case 1:
@@ -49,7 +50,8 @@ void TForm_Main::OpenDoor(int n)
                 steps = {{rele.ReleTone, EngineCommands::SecretMask, 0}, terminate};
                 break;
             default:
-                steps = {{EngineCommands::callCommand(c, door, true), QString(), 0}, code, terminate};
+                steps
+                    = {{EngineCommands::callCommand(c, door, true), QString(), 0}, code, terminate};
                 break;
             }
             if (LinphoneControl && EngineCommands)

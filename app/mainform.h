@@ -133,6 +133,9 @@ public:
     EngineCommandQueue *EngineCommands = nullptr;
     QString m_enginePath;
     bool m_noDoorSelected = false;
+    // The user's choice of a tab ends the "no door" state.
+    void doorTabChosen(int index);
+    void doorTabClicked(int index);
 
     // --- dooropening.cpp
     void OpenDoor(int n); // n = 1..4

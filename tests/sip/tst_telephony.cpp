@@ -5,6 +5,7 @@
 // callers, the port error and the engine's end at closing.
 
 #include "sippeers.h"
+#include "windowfixture.h"
 
 #include "app/mainform.h"
 #include "app/pictures.h"
@@ -29,131 +30,35 @@
 
 namespace {
 
-const QString BuiltEngine = QStringLiteral(TIVOK_PROGRAM_DIR "/bin/linphonec");
+using namespace SipTest;
 const QString Code = QStringLiteral("159#");
 
-struct DoorSpec
+Setup setupFor(const QString &serverIP, int serverPort, const QString &password,
+               const QList<DoorSpec> &doors)
 {
-    QString ip;
-    QString number;
-    QString incomingNumber;
-};
+    Setup setup;
+    setup.serverIP = serverIP;
+    setup.serverPort = serverPort;
+    setup.password = password;
+    setup.doors = doors;
+    return setup;
+}
 
 QByteArray iniText(const QString &serverIP, int serverPort, const QString &password,
                    const QList<DoorSpec> &doors)
 {
-    QByteArray text = "[Application]\nFirstRun=0\nMinimizeOnStart=0\nCurrentLanguageISO=cs\n"
-                      "[Register]\nSIPserverIP="
-        + serverIP.toUtf8() + "\nSIPserverPort=" + QByteArray::number(serverPort)
-        + "\nSIPserverKey=" + EncodeCredentials(QStringLiteral("tivok"), password).toUtf8()
-        + "\nDoors=" + QByteArray::number(doors.size()) + "\n";
-    for (int d = 0; d < doors.size(); ++d) {
-        const QByteArray n = QByteArray::number(d + 1);
-        text += "[Door " + n + "]\nDoorName=Door " + n + "\nDoorPhoneIP=" + doors[d].ip.toUtf8()
-            + "\nDoorPhonePort=9\nDoorPhoneCallNumber=" + doors[d].number.toUtf8()
-            + "\nDoorPhoneIncommingCallNumber=" + doors[d].incomingNumber.toUtf8()
-            + "\nReleTone1=" + Code.toUtf8() + "\n";
+    return SipTest::iniText(setupFor(serverIP, serverPort, password, doors));
+}
+
+// The engine's SIP port: the one UDP port it holds outside the RTP ranges.
+int engineSipPort(const Program &program)
+{
+    for (const int port : SipPeers::udpPortsOf(program.enginePid())) {
+        if (port < 7078 || (port > 7200 && port < 9078) || (port > 9200 && port != 11078))
+            return port;
     }
-    return text;
+    return 0;
 }
-
-QString linphonercPath()
-{
-    return Folders::join(Folders::configFolder(), QStringLiteral("linphonerc"));
-}
-
-// What the engine keeps in its file between runs: here the loopback
-// address it binds to, which the program's update must leave alone.
-void seedLinphonerc(const QString &address)
-{
-    QFile file(linphonercPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QByteArray a = address.toLatin1();
-    file.write("[sip]\nbind_address=" + a + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
-               + ">\n[rtp]\nbind_address=" + a + "\n");
-}
-
-bool logHas(const QString &message)
-{
-    return TestSupport::logMessages().contains(message);
-}
-
-bool logMentions(const QString &text)
-{
-    for (const QString &line : TestSupport::logMessages()) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
-
-qsizetype logIndex(const QString &message)
-{
-    return TestSupport::logMessages().indexOf(message);
-}
-
-bool showsPicture(const QAbstractButton *button, const QString &name)
-{
-    const QImage expected = Pictures::load(name).convertToFormat(QImage::Format_ARGB32);
-    const QImage shown
-        = button->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32);
-    return !expected.isNull() && shown == expected;
-}
-
-bool panelIsRed(const TForm_Main &w)
-{
-    return w.Panel1->palette().color(QPalette::Window) == QColor(Qt::red);
-}
-
-// The main window with an engine of its own: a copy of the built engine in
-// a program folder of the test, so the removal of stale engines at start
-// concerns only this test's engines.
-struct Program
-{
-    QTemporaryDir folder;
-    QString engine;
-    std::unique_ptr<TForm_Main> main;
-
-    explicit Program(const QString &engineSource = BuiltEngine)
-    {
-        QDir(folder.path()).mkpath(QStringLiteral("bin"));
-        engine = folder.filePath(QStringLiteral("bin/linphonec"));
-        if (!engineSource.isEmpty())
-            QFile::copy(engineSource, engine);
-        main = std::make_unique<TForm_Main>();
-        main->setEnginePath(engine);
-    }
-    ~Program()
-    {
-        Global::RestartRequested = false;
-        if (main)
-            main->hide();
-        main.reset();
-    }
-    qint64 enginePid() const
-    {
-        const QList<qint64> ids = StaleProcesses::find(engine);
-        return ids.size() == 1 ? ids.first() : 0;
-    }
-    // The engine's SIP port: the one UDP port it holds outside the RTP
-    // ranges.
-    int engineSipPort() const
-    {
-        for (const int port : SipPeers::udpPortsOf(enginePid())) {
-            if (port < 7078 || (port > 7200 && port < 9078) || (port > 9200 && port != 11078))
-                return port;
-        }
-        return 0;
-    }
-    // Closing as the program does it, without the question (hidden).
-    void closeAndDestroy()
-    {
-        main->hide();
-        main->close();
-        QTest::qWait(200);
-        main.reset();
-    }
-};
 
 } // namespace
 
@@ -238,7 +143,7 @@ void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
     QVERIFY(!logMentions(QStringLiteral("Registration on")));
 
     // A door calls in: ringing, its tab selected, the panel flashing.
-    const int enginePort = program.engineSipPort();
+    const int enginePort = engineSipPort(program);
     QVERIFY(enginePort > 0);
     const QString engineAddress = QStringLiteral("127.0.0.1:%1").arg(enginePort);
     {

@@ -5,11 +5,13 @@
 here=$(dirname "$0")
 printf '%s\n' "$*" > "$here/arguments"
 : > "$here/input"
+: > "$here/timed"
 printf '%s\n' "$$" > "$here/pid"
 printf 'linphonec> Ready\nlinphonec> '
 while IFS= read -r line; do
     line=${line%$'\r'}
     printf '%s\n' "$line" >> "$here/input"
+    printf '%s %s\n' "$EPOCHREALTIME" "$line" >> "$here/timed"
     case "$line" in
     register\ *) printf 'Registration on sip:127.0.0.1:5060 successful.\nlinphonec> ' ;;
     split) printf 'Registration on sip:127.0.0.1:5060 fai'; sleep 0.5; printf 'led: timeout\nlinphonec> ' ;;

@@ -1,0 +1,465 @@
+// The main window's side of telephony, driven through its handlers, with a
+// stand-in engine that records what the window sends: the choice of the
+// caller's door, the call button, the ring flasher, door opening with its
+// spacing and focus, and the states that lock them.
+
+#include "windowfixture.h"
+
+#include "app/tagbutton.h"
+#include "l10n/messages.h"
+#include "sip/linphonecontrol.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace SipTest;
+
+namespace {
+
+// Three doors: the first answers to 301 although it is called as 101, the
+// third answers to 101.
+QList<DoorSpec> threeDoors()
+{
+    return {{QStringLiteral("127.0.0.2"), QStringLiteral("101"), QStringLiteral("301")},
+            {QStringLiteral("127.0.0.3"), QStringLiteral("102"), {}},
+            {QStringLiteral("127.0.0.4"), QStringLiteral("103"), QStringLiteral("101")}};
+}
+
+TIncommingPhoneNumber caller(const QString &number, const QString &address)
+{
+    return {number + QLatin1Char('@') + address, number, address};
+}
+
+// Shown and started, with the stand-in engine registered (or in
+// peer-to-peer mode) and the program ready.
+bool startReady(Program &program)
+{
+    TForm_Main &w = *program.main;
+    w.show();
+    w.InitLinphone(); // rather than 2 s later
+    // Then the end of the start-up (the stored geometry, the first picture).
+    return QTest::qWaitFor([] { return Global::ProgramReady; }, 20000)
+        && QTest::qWaitFor([&w] { return !w.ProgramReadyTimer->isActive(); }, 10000);
+}
+
+QStringList linesAfter(const Program &program, qsizetype count)
+{
+    return program.input().mid(count);
+}
+
+} // namespace
+
+class TestCallHandling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void selectCallerDoor_data();
+    void selectCallerDoor();
+    void callerDoorNotChangedDuringACall();
+    void openDoorSendsByCallState_data();
+    void openDoorSendsByCallState();
+    void otherCommandsWaitBehindAnOpening();
+    void doorButtonLocksAndFocus();
+    void openingSwitchesToTheAuxiliaryCamera();
+    void callButton();
+    void ringFlasher();
+    void minimiseDuringACallAndRestoreOnTheNextCall();
+    void videoOverSip();
+    void secondReadyRegistersAgain();
+    void unregisteredReleasesTheEngineAndCloses();
+};
+
+void TestCallHandling::init()
+{
+    TestSupport::resetGlobals();
+    TestSupport::removeFiles();
+    QFile::remove(linphonercPath());
+}
+
+void TestCallHandling::selectCallerDoor_data()
+{
+    QTest::addColumn<QString>("serverIP");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("door");
+
+    QTest::addRow("second door by its call number") << "127.0.0.1"
+                                                    << "102"
+                                                    << "127.0.0.9" << 1;
+    QTest::addRow("incoming number before the call number") << "127.0.0.1"
+                                                            << "101"
+                                                            << "127.0.0.9" << 2;
+    QTest::addRow("first door by its incoming number") << "127.0.0.1"
+                                                       << "301"
+                                                       << "127.0.0.9" << 0;
+    QTest::addRow("call number of a door with an incoming number: no match") << "127.0.0.1"
+                                                                             << "103"
+                                                                             << "127.0.0.9" << -1;
+    QTest::addRow("unknown number") << "127.0.0.1"
+                                    << "999"
+                                    << "127.0.0.3" << -1;
+    QTest::addRow("peer-to-peer by address") << ""
+                                             << "door"
+                                             << "127.0.0.3" << 1;
+    QTest::addRow("peer-to-peer: exact text, a port is no match") << ""
+                                                                  << "door"
+                                                                  << "127.0.0.3:5060" << -1;
+    QTest::addRow("peer-to-peer unknown address") << ""
+                                                  << "102"
+                                                  << "127.0.0.9" << -1;
+}
+
+void TestCallHandling::selectCallerDoor()
+{
+    QFETCH(QString, serverIP);
+    QFETCH(QString, number);
+    QFETCH(QString, address);
+    QFETCH(int, door);
+    Setup setup;
+    setup.serverIP = serverIP;
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program {QString()}; // the choice needs no engine
+    TForm_Main &w = *program.main;
+    w.TabDoors->setCurrentIndex(0);
+    const TIncommingPhoneNumber who = caller(number, address);
+    Global::UnknownCaller = QStringLiteral("earlier");
+    w.SelectCallerDoor(who);
+    QCOMPARE(w.selectedDoor(), door);
+    const QString unknownLine
+        = QStringLiteral("ERROR: Unknown Incomming Phone Number: ") + who.FullString;
+    if (door >= 0) {
+        QCOMPARE(w.TabDoors->currentIndex(), door);
+        QVERIFY(Global::UnknownCaller.isEmpty());
+        QVERIFY(!logHas(unknownLine));
+    } else {
+        QCOMPARE(Global::UnknownCaller, who.FullString);
+        QVERIFY(logHas(unknownLine));
+        // A door tab chosen afterwards ends the "no door" state.
+        w.TabDoors->setCurrentIndex(1);
+        QCOMPARE(w.selectedDoor(), 1);
+    }
+}
+
+void TestCallHandling::callerDoorNotChangedDuringACall()
+{
+    Setup setup;
+    setup.serverIP = QStringLiteral("127.0.0.1");
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program {QString()};
+    TForm_Main &w = *program.main;
+    w.TabDoors->setCurrentIndex(1);
+    Global::CallState = 2;
+    w.SelectCallerDoor(caller(QStringLiteral("301"), QStringLiteral("h")));
+    QCOMPARE(w.TabDoors->currentIndex(), 1);
+    w.SelectCallerDoor(caller(QStringLiteral("999"), QStringLiteral("h")));
+    QCOMPARE(w.selectedDoor(), 1);
+    QCOMPARE(Global::UnknownCaller, QStringLiteral("999@h"));
+}
+
+void TestCallHandling::openDoorSendsByCallState_data()
+{
+    QTest::addColumn<QString>("serverIP");
+    QTest::addColumn<int>("callState");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addRow("idle, server mode")
+        << "127.0.0.1" << 0 << QStringList {"call 102@127.0.0.1 --audio-only", "*2#", "terminate"};
+    QTest::addRow("idle, peer-to-peer")
+        << "" << 0 << QStringList {"call Tivok@127.0.0.3 --audio-only", "*2#", "terminate"};
+    QTest::addRow("ringing") << "" << 1 << QStringList {"answer", "*2#", "terminate"};
+    QTest::addRow("in a call") << "" << 2 << QStringList {"*2#", "terminate"};
+}
+
+void TestCallHandling::openDoorSendsByCallState()
+{
+    QFETCH(QString, serverIP);
+    QFETCH(int, callState);
+    QFETCH(QStringList, commands);
+    Setup setup;
+    setup.serverIP = serverIP;
+    setup.doors = threeDoors();
+    setup.doors[1].codes = {QStringLiteral("*1#"), QStringLiteral("*2#")};
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    w.TabDoors->setCurrentIndex(1);
+    QCOMPARE(w.selectedDoor(), 1);
+    Global::CallState = callState;
+    const qsizetype before = program.input().size();
+    const qsizetype timedBefore = program.timedInput().size();
+
+    w.BtnDoor[1]->click();
+    QVERIFY(w.TDoorTimers[1]->isActive());
+    QVERIFY(showsPicture(w.BtnDoor[1], QStringLiteral("zamek_okr2_60x60")));
+    QVERIFY(logHas(QStringLiteral("INFO: Door 2 Open DTMF=\"######\"")));
+    // The window is not frozen meanwhile: its events still run.
+    bool eventRan = false;
+    QTimer::singleShot(100, [&eventRan] { eventRan = true; });
+    QTRY_VERIFY(eventRan);
+    QVERIFY(linesAfter(program, before).size() < commands.size());
+
+    QTRY_COMPARE_WITH_TIMEOUT(linesAfter(program, before), commands, 10000);
+    const auto timed = program.timedInput().mid(timedBefore);
+    QCOMPARE(timed.size(), commands.size());
+    for (int i = 1; i < timed.size(); ++i) {
+        // One second apart (as the engine receives them, so with a little
+        // slack for its reading).
+        QVERIFY2(timed[i].first - timed[i - 1].first >= 0.9,
+                 qPrintable(QString::number(timed[i].first - timed[i - 1].first)));
+    }
+    QVERIFY(logHas(QStringLiteral("INFO: Tivok_to_SIP: ######")));
+    QVERIFY(!logMentions(QStringLiteral("*2#")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.TDoorTimers[1]->isActive(), 6000);
+    QVERIFY(showsPicture(w.BtnDoor[1], QStringLiteral("zamek_cerny2_60x60")));
+}
+
+void TestCallHandling::otherCommandsWaitBehindAnOpening()
+{
+    Setup setup;
+    setup.doors = threeDoors();
+    setup.doors[0].codes = {QStringLiteral("*1#"), QStringLiteral("*2#")};
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    Global::CallState = 2;
+    const qsizetype before = program.input().size();
+    w.OpenDoor1();
+    // The far end ends the call meanwhile, and the other relay is opened.
+    w.EngineCallEnded();
+    w.OpenDoor2();
+    QTRY_COMPARE_WITH_TIMEOUT(linesAfter(program, before).size(), 5, 15000);
+    QCOMPARE(linesAfter(program, before),
+             (QStringList {"*1#", "terminate", "call Tivok@127.0.0.2 --audio-only", "*2#",
+                           "terminate"}));
+}
+
+void TestCallHandling::doorButtonLocksAndFocus()
+{
+    Setup setup;
+    setup.doors = threeDoors();
+    // Relays 1 and 3 of the first door.
+    setup.doors[0].codes = {QStringLiteral("*1#"), QString(), QStringLiteral("*3#")};
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    QApplication::setActiveWindow(&w);
+    QVERIFY(w.BtnDoor[0]->isEnabled() && !w.BtnDoor[1]->isEnabled() && w.BtnDoor[2]->isEnabled());
+
+    w.OpenDoor1();
+    QCOMPARE(w.focusWidget(), w.BtnDoor[2]);
+    // The same relay again within four seconds: nothing, not even the
+    // focus move.
+    w.BtnMinimize->setFocus();
+    const QStringList log = TestSupport::logMessages();
+    w.OpenDoor1();
+    QCOMPARE(w.focusWidget(), w.BtnMinimize);
+    QCOMPARE(TestSupport::logMessages(), log);
+    // Another relay still works; the last one hands the focus on.
+    w.OpenDoor3();
+    QCOMPARE(w.focusWidget(), w.BtnMinimize);
+    QVERIFY(w.TDoorTimers[2]->isActive());
+    // A relay without a code opens nothing but still moves the focus.
+    w.OpenDoor2();
+    QVERIFY(!w.TDoorTimers[1]->isActive());
+    QCOMPARE(w.focusWidget(), w.BtnDoor[2]);
+    // While a door is being opened the call button does nothing and a
+    // connected call keeps the green handset.
+    const qsizetype before = program.input().size();
+    w.OpenCall();
+    w.EngineCallConnected();
+    QCOMPARE(Global::CallState, 2);
+    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+    QTest::qWait(2500);
+    QVERIFY(!linesAfter(program, before).contains(QStringLiteral("call Tivok@127.0.0.2")));
+    // Not ready: nothing at all.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.doorBeingOpened(), 6000);
+    Global::ProgramReady = false;
+    const QStringList quiet = TestSupport::logMessages();
+    w.OpenDoor1();
+    QVERIFY(!w.TDoorTimers[0]->isActive());
+    QCOMPARE(TestSupport::logMessages(), quiet);
+}
+
+void TestCallHandling::openingSwitchesToTheAuxiliaryCamera()
+{
+    Setup setup;
+    setup.doors = threeDoors();
+    setup.doors[0].camera1 = QStringLiteral("http://127.0.0.1:9/aux1.mjpg");
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    const QString auxLine
+        = QStringLiteral("INFO: VIDEO: Starting Video stream from the auxiliary camera 1: ");
+    // The camera buttons' lock-out after the first picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.TCam->isActive(), 10000);
+    QCOMPARE(w.BtnCam[0]->Tag, 0);
+    w.OpenDoor1();
+    QCOMPARE(w.BtnCam[0]->Tag, 1);
+    QVERIFY(logMentions(auxLine));
+    // Already shown: not switched again at the next opening.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.TDoorTimers[0]->isActive(), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.TCam->isActive(), 6000);
+    w.OpenDoor1();
+    QCOMPARE(w.BtnCam[0]->Tag, 1);
+    int shown = 0;
+    for (const QString &line : TestSupport::logMessages())
+        shown += line.startsWith(auxLine) ? 1 : 0;
+    QCOMPARE(shown, 1);
+}
+
+void TestCallHandling::callButton()
+{
+    Setup setup;
+    setup.serverIP = QStringLiteral("127.0.0.1");
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    w.TabDoors->setCurrentIndex(2);
+    qsizetype before = program.input().size();
+    w.BtnCall->click();
+    QTRY_COMPARE(linesAfter(program, before), QStringList {"call 103@127.0.0.1"});
+    QCOMPARE(Global::CallState, 0); // the engine's events change it
+    w.EngineCallConnected();
+    QCOMPARE(Global::CallState, 2);
+    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_cervena_60x60")));
+    before = program.input().size();
+    w.BtnCall->click();
+    QTRY_COMPARE(linesAfter(program, before), QStringList {"terminate"});
+    w.EngineCallEnded();
+    QCOMPARE(Global::CallState, 0);
+    QVERIFY(logHas(QStringLiteral("STATUS: Call closed by Tivok")));
+    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+    // Ringing: answer.
+    w.EngineIncomingCall(caller(QStringLiteral("102"), QStringLiteral("127.0.0.3")));
+    before = program.input().size();
+    w.BtnCall->click();
+    QTRY_COMPARE(linesAfter(program, before), QStringList {"answer"});
+}
+
+void TestCallHandling::ringFlasher()
+{
+    Setup setup;
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    w.EngineIncomingCall(caller(QStringLiteral("door"), QStringLiteral("127.0.0.4")));
+    QCOMPARE(Global::CallState, 1);
+    QCOMPARE(w.TabDoors->currentIndex(), 2);
+    QVERIFY(w.RingTimer->isActive());
+    QCOMPARE(w.RingTimer->interval(), 500);
+    QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 2000);
+    QCOMPARE(w.bottomRowLayout->contentsMargins(), QMargins(3, 3, 3, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(!panelIsRed(w), 2000);
+    QCOMPARE(w.bottomRowLayout->contentsMargins(), QMargins());
+    QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 2000);
+    w.EngineCallConnected();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.RingTimer->isActive(), 2000);
+    QVERIFY(!panelIsRed(w));
+    QCOMPARE(w.bottomRowLayout->contentsMargins(), QMargins());
+}
+
+void TestCallHandling::minimiseDuringACallAndRestoreOnTheNextCall()
+{
+    Setup setup;
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    w.EngineIncomingCall(caller(QStringLiteral("door"), QStringLiteral("127.0.0.3")));
+    const qsizetype before = program.input().size();
+    w.BtnMinimize->click();
+    QTRY_COMPARE(linesAfter(program, before), QStringList {"terminate"});
+    QVERIFY(w.MinimizeTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(w.inTray(), 5000);
+    QVERIFY(logHas(QStringLiteral("INFO: Minimize Application")));
+    w.EngineCallTerminated();
+    // The next call brings the window back.
+    w.EngineIncomingCall(caller(QStringLiteral("door"), QStringLiteral("127.0.0.3")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.inTray(), 5000);
+    QVERIFY(logHas(QStringLiteral("INFO: Restore Application")));
+    QVERIFY(w.isVisible());
+}
+
+void TestCallHandling::videoOverSip()
+{
+    Setup setup;
+    setup.natCase = 1;
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    QFile arguments(program.folder.filePath(QStringLiteral("bin/arguments")));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(arguments.readAll(), "-V -d 0 -c " + linphonercPath().toUtf8() + "\n");
+    QVERIFY(program.input().contains(QStringLiteral("webcam use 1")));
+    const qsizetype before = program.input().size();
+    w.EngineCallTerminated();
+    w.EngineCallEnded();
+    QTRY_COMPARE(linesAfter(program, before), (QStringList {"pwindow hide", "pwindow hide"}));
+}
+
+void TestCallHandling::secondReadyRegistersAgain()
+{
+    Setup setup;
+    setup.serverIP = QStringLiteral("127.0.0.1");
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    const QString registerLine
+        = QStringLiteral("register sip:tivok@127.0.0.1:5060 127.0.0.1:5060 s3cret");
+    QCOMPARE(program.input().count(registerLine), 1);
+    w.EngineReady();
+    QCOMPARE(w.Label1->text(),
+             TMessages::item(TMessages::ConnectingToServer) + QStringLiteral(" 127.0.0.1..."));
+    QTRY_COMPARE_WITH_TIMEOUT(program.input().count(registerLine), 2, 10000);
+    // Later registrations change nothing on screen.
+    QTRY_COMPARE_WITH_TIMEOUT(TestSupport::logMessages().count(
+                                  QStringLiteral("STATUS: Tivok registered to: 127.0.0.1:5060")),
+                              1, 1000);
+    // A refresh that fails says so in the log only.
+    w.EngineRegisterTimeout();
+    w.EngineRegisterForbidden();
+    QVERIFY(logHas(QStringLiteral("ERROR: Refresh SIP server register timeout")));
+    QVERIFY(logHas(QStringLiteral("ERROR: Refresh SIP server register is not Authenticate")));
+    QVERIFY(Global::ProgramReady);
+}
+
+void TestCallHandling::unregisteredReleasesTheEngineAndCloses()
+{
+    Setup setup;
+    setup.serverIP = QStringLiteral("127.0.0.1");
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    w.hide();
+    w.EngineUnregistered();
+    QVERIFY(logHas(QStringLiteral("STATUS: SIP server unregistered")));
+    QTRY_VERIFY(!w.LinphoneControl);
+    QTRY_VERIFY(program.input().contains(QStringLiteral("quit")));
+    QVERIFY(!w.SendEngineCommand(QStringLiteral("unregister")));
+    QVERIFY(!program.input().contains(QStringLiteral("unregister")));
+}
+
+QTEST_MAIN(TestCallHandling)
+#include "tst_callhandling.moc"
