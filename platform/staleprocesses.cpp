@@ -38,14 +38,17 @@ QList<qint64> find(const QString &executablePath)
     const QString path = canonical(executablePath);
     const uid_t me = ::getuid();
     const qint64 self = ::getpid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entries
+        = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool numeric = false;
         const qint64 pid = entry.toLongLong(&numeric);
         if (!numeric || pid == self)
             continue;
         const QByteArray folder = "/proc/" + entry.toLatin1();
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(folder.constData(), &info) != 0 || info.st_uid != me)
             continue;
         // Unreadable for processes we may not inspect, and for zombies,
