@@ -52,12 +52,12 @@ bool CameraConnection::interrupted() const
     return m_wakeup < 0 || ::poll(&wake, 1, 0) > 0;
 }
 
-CameraConnection::Wait CameraConnection::waitFor(short events, int timeoutMs) const
+CameraConnection::Wait CameraConnection::waitFor(int socket, short events, int timeoutMs) const
 {
     if (m_wakeup < 0)
         return Wait::Stopped;
-    pollfd fds[2] = {{m_wakeup, POLLIN, 0}, {m_socket, events, 0}};
-    const nfds_t count = m_socket >= 0 ? 2 : 1;
+    pollfd fds[2] = {{m_wakeup, POLLIN, 0}, {socket, events, 0}};
+    const nfds_t count = socket >= 0 ? 2 : 1;
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         const int ready = ::poll(fds, count, remaining(deadline));
@@ -76,11 +76,7 @@ CameraConnection::Wait CameraConnection::waitFor(short events, int timeoutMs) co
 
 CameraConnection::Result CameraConnection::pause(int timeoutMs)
 {
-    const int socket = m_socket;
-    m_socket = -1; // wait on the wake-up handle alone
-    const Wait waited = waitFor(0, timeoutMs);
-    m_socket = socket;
-    return waited == Wait::Stopped ? Result::Stopped : Result::TimedOut;
+    return waitFor(-1, 0, timeoutMs) == Wait::Stopped ? Result::Stopped : Result::TimedOut;
 }
 
 void CameraConnection::close()
@@ -140,7 +136,7 @@ CameraConnection::Result CameraConnection::connectAddress(const void *address, u
         close();
         return Result::Closed;
     }
-    const Wait waited = waitFor(POLLOUT, timeoutMs);
+    const Wait waited = waitFor(m_socket, POLLOUT, timeoutMs);
     if (waited == Wait::Ready) {
         int error = 0;
         socklen_t size = sizeof error;
@@ -168,7 +164,7 @@ CameraConnection::Result CameraConnection::write(const QByteArray &data, int tim
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const Wait waited = waitFor(POLLOUT, timeoutMs);
+            const Wait waited = waitFor(m_socket, POLLOUT, timeoutMs);
             if (waited == Wait::Ready)
                 continue;
             if (waited == Wait::Stopped)
@@ -207,7 +203,7 @@ CameraConnection::Result CameraConnection::fill(int timeoutMs)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Result::Closed;
-        const Wait waited = waitFor(POLLIN, timeoutMs);
+        const Wait waited = waitFor(m_socket, POLLIN, timeoutMs);
         if (waited == Wait::Stopped)
             return Result::Stopped;
         if (waited == Wait::TimedOut)
@@ -274,7 +270,7 @@ CameraConnection::Result CameraConnection::readExact(char *target, qsizetype siz
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Result::Closed;
-        const Wait waited = waitFor(POLLIN, timeoutMs);
+        const Wait waited = waitFor(m_socket, POLLIN, timeoutMs);
         if (waited == Wait::Stopped)
             return Result::Stopped;
         if (waited == Wait::TimedOut)

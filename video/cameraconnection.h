@@ -47,7 +47,9 @@ public:
 
 private:
     enum class Wait { Ready, TimedOut, Stopped, Failed };
-    Wait waitFor(short events, int timeoutMs) const;
+    // Waits for the events on socket (none when it is negative) or for
+    // interrupt(), whichever comes first.
+    Wait waitFor(int socket, short events, int timeoutMs) const;
     Result fill(int timeoutMs);
     Result connectAddress(const void *address, unsigned length, int family, int timeoutMs);
 

@@ -47,6 +47,18 @@ tjscalingfactor reduction(int width, int height, QSize target)
 
 QImage JpegDecoder::decode(const QByteArray &jpeg, QSize atLeast)
 {
+    QImage image = decodeOnce(jpeg, atLeast);
+    if (image.isNull() && m_handle) {
+        // After a failure the library's decompressor may be left half-way
+        // through a picture and refuse the next one: start afresh.
+        tjDestroy(m_handle);
+        m_handle = tjInitDecompress();
+    }
+    return image;
+}
+
+QImage JpegDecoder::decodeOnce(const QByteArray &jpeg, QSize atLeast)
+{
     if (!m_handle || jpeg.isEmpty())
         return {};
     auto *data = reinterpret_cast<const unsigned char *>(jpeg.constData());

@@ -24,5 +24,7 @@ public:
     QImage decode(const QByteArray &jpeg, QSize atLeast = QSize());
 
 private:
+    QImage decodeOnce(const QByteArray &jpeg, QSize atLeast);
+
     void *m_handle = nullptr; // the JPEG library's decompressor
 };

@@ -296,7 +296,8 @@ void TestMjpegDecoder::frameTimeOut()
     camera.setScript(script);
     Client client;
     client.decoder->Connect(camera.url(), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(client.recorder.frames.size() == 2, Long);
+    QTRY_VERIFY_WITH_TIMEOUT(client.recorder.states().size() == 3, Long);
+    QCOMPARE(client.recorder.frames.size(), 2);
     const QStringList &events = client.recorder.events;
     const qsizetype timeout = client.recorder.indexOf("state: timeout");
     QVERIFY2(timeout > 0, qPrintable(events.join(" | ")));

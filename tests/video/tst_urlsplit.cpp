@@ -10,6 +10,8 @@ private slots:
     void parts_data();
     void parts();
     void eightOutputs();
+    void linkForLog_data();
+    void linkForLog();
 };
 
 void TestUrlSplit::parts_data()
@@ -96,6 +98,34 @@ void TestUrlSplit::eightOutputs()
     const QStringList got {protocol, user, password, host, port, path, parameters, fullPath};
     const QStringList expected {"http", "u", "p", "10.0.0.5", "81", "/a", "b", "/a?b"};
     QCOMPARE(got, expected);
+}
+
+void TestUrlSplit::linkForLog_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("no user information") << "http://10.0.0.5:81/video"
+                                         << "http://10.0.0.5:81/video";
+    QTest::newRow("password") << "http://admin:secret@10.0.0.5/v"
+                              << "http://admin:######@10.0.0.5/v";
+    QTest::newRow("password with colons") << "http://a:b:c@10.0.0.5/"
+                                          << "http://a:######@10.0.0.5/";
+    QTest::newRow("user alone") << "http://viewer@10.0.0.5/v"
+                                << "http://viewer@10.0.0.5/v";
+    QTest::newRow("no scheme") << "admin:pw@10.0.0.5/v"
+                               << "admin:######@10.0.0.5/v";
+    QTest::newRow("@ in the query") << "http://10.0.0.5/cgi?mail=a:b@c"
+                                    << "http://10.0.0.5/cgi?mail=a:b@c";
+    QTest::newRow("port, no user information") << "10.0.0.5:8080@x"
+                                               << "10.0.0.5:######@x";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestUrlSplit::linkForLog()
+{
+    QFETCH(QString, url);
+    QTEST(URLForLog(url), "logged");
 }
 
 QTEST_APPLESS_MAIN(TestUrlSplit)

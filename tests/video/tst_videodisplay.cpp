@@ -197,6 +197,10 @@ void TestVideoDisplay::frames()
         const QImage good = w->CameraImage->picture();
         w->CameraFrame(fixture("defective.jpg"));
         QCOMPARE(w->CameraImage->picture(), good);
+        // ... and the next good frame shows again.
+        w->CameraFrame(jpegPicture(64, 48, Qt::blue));
+        QVERIFY(w->CameraImage->picture() != good);
+        QVERIFY(!w.showsBackground());
     }
 }
 
