@@ -186,6 +186,11 @@ void SipEngine::pollInBandDtmf()
     for (auto &[call, record] : m_calls) {
         if (!record.tap)
             continue;
+        // A stream may get a new decoder in mid-call (a codec change, an
+        // update from the other side): the listener follows it.
+        if (linphone_call_get_state(call) == LinphoneCallStreamsRunning)
+            record.tap->attach(reinterpret_cast<AudioStream *>(
+                linphone_call_get_stream(call, LinphoneStreamTypeAudio)));
         for (const char digit : record.tap->takeDigits())
             m_output.line(OutputTexts::receivingTone(digit, record.remote));
     }

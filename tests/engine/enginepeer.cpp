@@ -29,6 +29,23 @@ int EnginePeer::freeUdpPort()
     return socket.localPort();
 }
 
+int EnginePeer::freeRtpPort()
+{
+    // An even port whose odd neighbour (RTCP) is free as well.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QUdpSocket rtp;
+        if (!rtp.bind(QHostAddress::LocalHost, 0))
+            continue;
+        const quint16 port = rtp.localPort() & ~1u;
+        QUdpSocket even;
+        QUdpSocket odd;
+        if (port >= 1024 && (port == rtp.localPort() || even.bind(QHostAddress::LocalHost, port))
+            && odd.bind(QHostAddress::LocalHost, port + 1))
+            return port;
+    }
+    return 0;
+}
+
 QString EnginePeer::configPath() const
 {
     return m_home.filePath(QStringLiteral("linphonerc"));
@@ -54,8 +71,11 @@ bool EnginePeer::start(const Settings &settings, const QStringList &arguments, i
         + "\nsip_tcp_port=-1\nsip_tls_port=-1\nbind_address=127.0.0.1\nguess_hostname=0\n"
           "contact=\""
         + m_name.toUtf8() + "\" <sip:" + m_name.toUtf8() + "@127.0.0.1>\n";
-    rc += "[rtp]\naudio_rtp_port=7078-7200\nvideo_rtp_port=9078-9200\ntext_rtp_port=11078\n"
-          "bind_address=127.0.0.1\n";
+    // Media ports of its own, free now: engines of tests running side by
+    // side would otherwise draw the same port from one range.
+    rc += "[rtp]\naudio_rtp_port=" + QByteArray::number(freeRtpPort())
+        + "\nvideo_rtp_port=" + QByteArray::number(freeRtpPort())
+        + "\ntext_rtp_port=" + QByteArray::number(freeRtpPort()) + "\nbind_address=127.0.0.1\n";
     rc += "[net]\nnat_address=" + settings.natAddress + "\nstun_server=\nuse_nat="
         + QByteArray::number(!settings.natAddress.isEmpty()) + "\nuse_stun=0\nuse_ice=0\n";
     for (int i = 0; i <= 10; ++i) {

@@ -48,6 +48,7 @@ public:
     QString sipAddress(const QString &user = QStringLiteral("door")) const;
 
     static int freeUdpPort();
+    static int freeRtpPort();
     static QString enginePath();
 
 private:
