@@ -5,7 +5,7 @@
 //
 //   mjpegbench [--frames N] [--rounds N] [--soak N] [--ffmpeg PATH]
 //
-// --frames: frames per size and round for the comparison (default 3000 at
+// --frames: frames per size and round for the comparison (default 2000 at
 // 640x480, a third of it for the bigger sizes); --rounds: interleaved
 // rounds, the best counts (default 3); --soak: frames of the 640x480 memory
 // run through the client (default 100000, 0 skips it).
@@ -280,7 +280,7 @@ void print(const char *what, const Figures &f)
 
 int main(int argc, char *argv[])
 {
-    long comparisonFrames = 3000;
+    long comparisonFrames = 2000;
     long soakFrames = 100000;
     int rounds = 3;
     QString ffmpeg = QStringLiteral("ffmpeg");
