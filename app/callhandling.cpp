@@ -181,9 +181,10 @@ struct RegistrationFailure
     int message;
     const char *laterLog;
 };
-} // namespace
 
-static void registrationFailed(TForm_Main *window, const RegistrationFailure &failure)
+// A failed first registration leaves the program not ready with the reason
+// on screen; a failed refresh later only goes to the log.
+void registrationFailed(TForm_Main *window, const RegistrationFailure &failure)
 {
     if (!Global::FirstRegistration) {
         window->WriteLog(QString::fromLatin1(failure.laterLog));
@@ -195,6 +196,8 @@ static void registrationFailed(TForm_Main *window, const RegistrationFailure &fa
     window->Label1->setText(TMessages::item(failure.message));
     window->repaint();
 }
+
+} // namespace
 
 void TForm_Main::EngineRegisterTimeout()
 {
