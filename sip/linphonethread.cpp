@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -27,11 +28,15 @@ void closeFd(int &fd)
     fd = -1;
 }
 
-// Writes the whole buffer. A pipe whose reader has gone would raise SIGPIPE
-// and end the program; the signal is blocked for this thread during the
-// write and a pending one is taken back, so the write just fails.
+// Writes a line in one write: up to the pipe's atomic size it goes whole or
+// not at all, so lines written from different threads never mix. A pipe
+// whose reader has gone would raise SIGPIPE and end the program; the signal
+// is blocked for this thread during the write and a pending one is taken
+// back, so the write just fails.
 bool writeAll(int fd, const QByteArray &data)
 {
+    if (data.size() > PIPE_BUF)
+        return false;
     sigset_t pipeSignal;
     sigset_t previous;
     sigemptyset(&pipeSignal);
@@ -69,6 +74,9 @@ TLinphoneThread::TLinphoneThread(const Launch &launch, QObject *parent)
     if (m_pipesOk) {
         m_inRead = in[0];
         m_inWrite = in[1];
+        // An engine that stops reading must never hold up the caller (the
+        // user-interface thread): a full pipe refuses the command instead.
+        ::fcntl(m_inWrite, F_SETFL, ::fcntl(m_inWrite, F_GETFL) | O_NONBLOCK);
     }
     if (m_pipesOk && ::pipe2(out, O_CLOEXEC | O_NONBLOCK) == 0) {
         m_outRead = out[0];
@@ -104,8 +112,7 @@ void TLinphoneThread::WriteToInputPipe(const QString &text, const QString &logTe
 {
     const QString shown = logText.isEmpty() ? EngineLog::commandLogText(text) : logText;
     if (m_inWrite < 0 || !writeAll(m_inWrite, text.toUtf8() + "\r\n")) {
-        WriteThreadLog(QStringLiteral("ERROR: command not sent, the engine is not running: ")
-                       + shown);
+        WriteThreadLog(QStringLiteral("ERROR: command not sent to the engine: ") + shown);
         return;
     }
     WriteThreadLog(EngineLog::commandLine(shown));

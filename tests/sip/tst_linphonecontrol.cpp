@@ -290,6 +290,12 @@ void TestLinphoneControl::hungEngineIsEndedAfterItsGrace()
     const QString proc = QStringLiteral("/proc/")
         + QString::fromLatin1(readFile(program.file(QStringLiteral("pid"))).trimmed());
     QVERIFY(QFile::exists(proc));
+    // Commands to an engine that does not read: the pipe fills up, and then
+    // commands are refused rather than holding up the caller.
+    for (int i = 0; i < 5000; ++i)
+        r.control->PSendCommandToLinphone(QStringLiteral("call 1234567890@127.0.0.1"));
+    QTRY_VERIFY(r.logHas(
+        QStringLiteral("INFO: ERROR: command not sent to the engine: call 1234567890@127.0.0.1")));
     QElapsedTimer clock;
     clock.start();
     r.control.reset();
