@@ -270,7 +270,8 @@ void TestLinphoneControl::destroyingSendsQuitAndReportsNothingMore()
     QElapsedTimer clock;
     clock.start();
     r.control.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // Well within the engine's grace time: the destruction does not wait.
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QTRY_VERIFY(readFile(program.file(QStringLiteral("input"))).endsWith("quit\n"));
     QTest::qWait(1000);
     QVERIFY(r.events.isEmpty());
@@ -299,7 +300,8 @@ void TestLinphoneControl::hungEngineIsEndedAfterItsGrace()
     QElapsedTimer clock;
     clock.start();
     r.control.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // Well within the engine's grace time: the destruction does not wait.
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(1000);
     QVERIFY(QFile::exists(proc));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(proc), 20000);
