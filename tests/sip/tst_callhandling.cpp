@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
@@ -73,12 +74,14 @@ private slots:
     void videoOverSip();
     void secondReadyRegistersAgain();
     void unregisteredReleasesTheEngineAndCloses();
+    void unwritableEngineConfigurationStartsNoEngine();
 };
 
 void TestCallHandling::init()
 {
     TestSupport::resetGlobals();
     TestSupport::removeFiles();
+    QDir(linphonercPath()).removeRecursively();
     QFile::remove(linphonercPath());
 }
 
@@ -459,6 +462,31 @@ void TestCallHandling::unregisteredReleasesTheEngineAndCloses()
     QTRY_VERIFY(program.input().contains(QStringLiteral("quit")));
     QVERIFY(!w.SendEngineCommand(QStringLiteral("unregister")));
     QVERIFY(!program.input().contains(QStringLiteral("unregister")));
+}
+
+void TestCallHandling::unwritableEngineConfigurationStartsNoEngine()
+{
+    Setup setup;
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    // Something that is no file stands where linphonerc belongs.
+    QVERIFY(QDir().mkpath(linphonercPath()));
+    Program program(FakeEngine);
+    TForm_Main &w = *program.main;
+    w.show();
+    w.InitLinphone();
+    QVERIFY(!w.LinphoneControl);
+    QVERIFY(
+        logMentions(QStringLiteral("ERROR: The SIP engine configuration could not be written: ")));
+    QMessageBox *box = w.findChild<QMessageBox *>(QStringLiteral("LinphoneConfigError"));
+    QVERIFY(box);
+    QVERIFY(box->text().contains(linphonercPath()));
+    box->button(QMessageBox::Ok)->click();
+    QTest::qWait(1500);
+    QVERIFY(!QFile::exists(program.folder.filePath(QStringLiteral("bin/input"))));
+    QVERIFY(!Global::ProgramReady);
+    QVERIFY(!w.SendEngineCommand(QStringLiteral("answer")));
+    QDir(linphonercPath()).removeRecursively();
 }
 
 QTEST_MAIN(TestCallHandling)
