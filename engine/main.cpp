@@ -40,7 +40,7 @@ unsigned int logMask(int level)
 // sleeps on its input. Idle, a slow pace keeps the CPU quiet; while a call
 // is being set up or taken down, a fast one keeps each SIP step from
 // waiting for the next tick.
-constexpr int idleIntervalMs = 10;
+constexpr int idleIntervalMs = 20;
 constexpr int busyIntervalMs = 2;
 // After "quit" the core gets at most this long to send its BYEs and
 // un-REGISTERs.
