@@ -23,7 +23,7 @@ namespace {
 
 // Three doors: the first answers to 301 although it is called as 101, the
 // third answers to 101.
-QList<DoorSpec> threeDoors()
+QList<DoorSetup> threeDoors()
 {
     return {{QStringLiteral("127.0.0.2"), QStringLiteral("101"), QStringLiteral("301")},
             {QStringLiteral("127.0.0.3"), QStringLiteral("102"), {}},

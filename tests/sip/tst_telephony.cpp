@@ -34,7 +34,7 @@ using namespace SipTest;
 const QString Code = QStringLiteral("159#");
 
 Setup setupFor(const QString &serverIP, int serverPort, const QString &password,
-               const QList<DoorSpec> &doors)
+               const QList<DoorSetup> &doors)
 {
     Setup setup;
     setup.serverIP = serverIP;
@@ -45,7 +45,7 @@ Setup setupFor(const QString &serverIP, int serverPort, const QString &password,
 }
 
 QByteArray iniText(const QString &serverIP, int serverPort, const QString &password,
-                   const QList<DoorSpec> &doors)
+                   const QList<DoorSetup> &doors)
 {
     return SipTest::iniText(setupFor(serverIP, serverPort, password, doors));
 }

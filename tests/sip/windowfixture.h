@@ -24,9 +24,9 @@ namespace SipTest {
 inline const QString BuiltEngine = QStringLiteral(TIVOK_PROGRAM_DIR "/bin/linphonec");
 inline const QString FakeEngine = QStringLiteral(TIVOK_TEST_DATA_DIR "/sip/fake-linphonec.sh");
 
-struct DoorSpec
+struct DoorSetup
 {
-    DoorSpec(const QString &ip, const QString &number, const QString &incomingNumber = {})
+    DoorSetup(const QString &ip, const QString &number, const QString &incomingNumber = {})
         : ip(ip)
         , number(number)
         , incomingNumber(incomingNumber)
@@ -45,7 +45,7 @@ struct Setup
     QString password = QStringLiteral("s3cret");
     int natCase = 0;
     bool minimizeOnStart = false;
-    QList<DoorSpec> doors;
+    QList<DoorSetup> doors;
 };
 
 inline QByteArray iniText(const Setup &s)
@@ -57,7 +57,7 @@ inline QByteArray iniText(const Setup &s)
         + EncodeCredentials(QStringLiteral("tivok"), s.password).toUtf8() + "\nNATcase="
         + QByteArray::number(s.natCase) + "\nDoors=" + QByteArray::number(s.doors.size()) + "\n";
     for (int d = 0; d < s.doors.size(); ++d) {
-        const DoorSpec &door = s.doors[d];
+        const DoorSetup &door = s.doors[d];
         const QByteArray n = QByteArray::number(d + 1);
         text += "[Door " + n + "]\nDoorName=Door " + n + "\nDoorPhoneIP=" + door.ip.toUtf8()
             + "\nDoorPhonePort=9\nDoorPhoneCallNumber=" + door.number.toUtf8()
