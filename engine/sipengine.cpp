@@ -3,6 +3,7 @@
 #include "consoleoutput.h"
 #include "inbanddtmftap.h"
 #include "outputtexts.h"
+#include "pluginfolder.h"
 #include "soundfallback.h"
 
 #include <mediastreamer2/mediastream.h>
@@ -94,6 +95,8 @@ bool SipEngine::start()
     const std::string dataFolder = engineDataFolder();
     linphone_factory_set_data_dir(factory, dataFolder.c_str());
     linphone_factory_set_config_dir(factory, dataFolder.c_str());
+    if (const std::string plugins = pluginFolderWithoutOpenGl(dataFolder); !plugins.empty())
+        linphone_factory_set_msplugins_dir(factory, plugins.c_str());
 
     std::string configPath = m_options.configFile;
     if (configPath.empty()) {
