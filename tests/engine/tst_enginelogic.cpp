@@ -20,14 +20,14 @@ Q_DECLARE_METATYPE(Command::Kind)
 
 namespace {
 
-struct ToneSpec
+struct ToneSegment
 {
     char digit; // 0: silence
     int milliseconds;
 };
 
 // Renders DTMF digits as the pair of sines each stands for.
-std::vector<std::int16_t> renderTones(const std::vector<ToneSpec> &tones, int rate,
+std::vector<std::int16_t> renderTones(const std::vector<ToneSegment> &tones, int rate,
                                       double amplitude, double noise = 0.0)
 {
     static const char *rows = "123A456B789C*0#D";
@@ -36,7 +36,7 @@ std::vector<std::int16_t> renderTones(const std::vector<ToneSpec> &tones, int ra
     std::mt19937 random(42);
     std::normal_distribution<double> gauss(0.0, 1.0);
     std::vector<std::int16_t> samples;
-    for (const ToneSpec &tone : tones) {
+    for (const ToneSegment &tone : tones) {
         const int count = rate * tone.milliseconds / 1000;
         const char *position = tone.digit ? std::strchr(rows, tone.digit) : nullptr;
         for (int n = 0; n < count; ++n) {
@@ -259,7 +259,7 @@ void TestEngineLogic::detectsDtmf()
     QFETCH(int, toneMs);
     QFETCH(int, gapMs);
     const std::string code = "1234*12#0AD9";
-    std::vector<ToneSpec> tones {{0, 200}};
+    std::vector<ToneSegment> tones {{0, 200}};
     for (const char digit : code) {
         tones.push_back({digit, toneMs});
         tones.push_back({0, gapMs});
