@@ -431,7 +431,9 @@ void SipEngine::doWebcamUse(int index)
         m_output.line(OutputTexts::error("no such webcam"));
     else
         linphone_core_set_video_device(m_core, device);
-    bctbx_list_free_with_data(devices, bctbx_free);
+    // The names belong to the camera manager in 5.1, whatever its
+    // documentation says: only the list is freed.
+    bctbx_list_free(devices);
 }
 
 void SipEngine::doWebcamList()
@@ -442,7 +444,9 @@ void SipEngine::doWebcamList()
         m_output.line(OutputTexts::info(std::to_string(index) + ": "
                                         + static_cast<const char *>(bctbx_list_get_data(it))));
     }
-    bctbx_list_free_with_data(devices, bctbx_free);
+    // The names belong to the camera manager in 5.1, whatever its
+    // documentation says: only the list is freed.
+    bctbx_list_free(devices);
 }
 
 void SipEngine::doHelp()

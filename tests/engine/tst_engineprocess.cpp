@@ -65,6 +65,10 @@ void TestEngineProcess::startsAndQuits()
     QVERIFY(engine.waitFor("linphonec> "));
     engine.send("help");
     QVERIFY(engine.waitFor("Commands:"));
+    engine.send("webcam list");
+    QVERIFY(engine.waitFor("0: "));
+    engine.send("webcam use 0");
+    engine.send("pwindow hide");
     QVERIFY(engine.quit());
     QVERIFY(engine.output().contains("Terminating..."));
     QCOMPARE(engine.process().exitStatus(), QProcess::NormalExit);
