@@ -28,6 +28,7 @@ private slots:
     void sipPortTaken();
     void badInputChangesNothing_data();
     void badInputChangesNothing();
+    void survivesRandomInput();
 
 private:
     static QByteArray receivedDigits(const EnginePeer &peer);
@@ -267,6 +268,46 @@ void TestEngineProcess::badInputChangesNothing()
     QCOMPARE(engine.occurrences("Error: "), 1);
     QVERIFY(engine.quit());
     QCOMPARE(engine.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(foreignLines(engine.lines()), QList<QByteArray>());
+}
+
+// Thousands of lines of random bytes and shuffled command words: the
+// engine answers each with at most an error line, keeps its standard
+// output clean and ends normally at "quit".
+void TestEngineProcess::survivesRandomInput()
+{
+    const QList<QByteArray> words {"call",         "answer", "terminate", "register",  "unregister",
+                                   "webcam",       "use",    "list",      "pwindow",   "hide",
+                                   "show",         "1234",   "*#",        "sip:",      "@",
+                                   "--audio-only", "help",   "0",         "127.0.0.1", "\t"};
+    QRandomGenerator random(20261212);
+    QByteArray input;
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray line;
+        if (random.bounded(10) < 4) {
+            const int length = random.bounded(300);
+            for (int n = 0; n < length; ++n)
+                line += char(random.bounded(256));
+            line.replace('\n', ' ');
+        } else {
+            const int count = 1 + random.bounded(5);
+            for (int n = 0; n < count; ++n)
+                line += (n ? " " : "") + words.at(random.bounded(int(words.size())));
+        }
+        if (line.trimmed() != "quit")
+            input += line + "\n";
+    }
+
+    EnginePeer engine(QStringLiteral("robust"));
+    QVERIFY(engine.start({}));
+    QVERIFY(engine.waitFor("Ready"));
+    engine.process().write(input);
+    engine.send("help");
+    QVERIFY(engine.waitFor("Commands:", 60000, 1));
+    QVERIFY(engine.quit());
+    QCOMPARE(engine.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(engine.process().exitCode(), 0);
+    QVERIFY2(engine.occurrences("Error: ") > 1000, "every line was read and answered");
     QCOMPARE(foreignLines(engine.lines()), QList<QByteArray>());
 }
 
