@@ -7,6 +7,7 @@
 #include "linereader.h"
 #include "outputtexts.h"
 #include "sipengine.h"
+#include "sipsockets.h"
 
 #include <linphone/core.h>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,10 +39,12 @@ unsigned int logMask(int level)
 }
 
 // liblinphone does its work in iterate(); between two calls the engine
-// sleeps on its input. Idle, a slow pace keeps the CPU quiet; while a call
-// is being set up or taken down, a fast one keeps each SIP step from
-// waiting for the next tick.
-constexpr int idleIntervalMs = 20;
+// sleeps on its input and on the SIP socket, so a command or a SIP message
+// is handled at once. The pace only serves liblinphone's timers: slow when
+// idle, to keep the CPU quiet, fast while a call changes state. Without
+// the SIP socket to wait on, the idle pace is shorter.
+constexpr int idleIntervalMs = 50;
+constexpr int idleIntervalBlindMs = 20;
 constexpr int busyIntervalMs = 2;
 // After "quit" the core gets at most this long to send its BYEs and
 // un-REGISTERs.
@@ -71,12 +75,19 @@ int main(int argc, char **argv)
     if (!engine.start())
         return 1;
 
+    std::vector<pollfd> waits {{STDIN_FILENO, POLLIN, 0}};
+    for (const int socket : udpSocketsOnPort(engine.sipUdpPort()))
+        waits.push_back({socket, POLLIN, 0});
+    const int idleInterval = waits.size() > 1 ? idleIntervalMs : idleIntervalBlindMs;
+
     LineReader reader;
     bool inputOpen = true;
     while (!engine.quitRequested()) {
-        pollfd input {STDIN_FILENO, POLLIN, 0};
-        const int interval = engine.busy() ? busyIntervalMs : idleIntervalMs;
-        const int ready = ::poll(&input, inputOpen ? 1 : 0, interval);
+        // A closed input is left out (poll skips negative descriptors).
+        waits[0].fd = inputOpen ? STDIN_FILENO : -1;
+        const int interval = engine.busy() ? busyIntervalMs : idleInterval;
+        const int ready = ::poll(waits.data(), waits.size(), interval);
+        const pollfd &input = waits[0];
         if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR))) {
             char buffer[4096];
             const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);

@@ -199,6 +199,16 @@ void SipEngine::pollInBandDtmf()
     }
 }
 
+int SipEngine::sipUdpPort() const
+{
+    if (!m_core)
+        return 0;
+    LinphoneTransports *used = linphone_core_get_transports_used(m_core);
+    const int port = linphone_transports_get_udp_port(used);
+    linphone_transports_unref(used);
+    return port;
+}
+
 bool SipEngine::busy() const
 {
     if (DtmfSchedule::Clock::now() < m_busyUntil)

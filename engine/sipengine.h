@@ -35,6 +35,8 @@ public:
     // A call is changing state or a command has just come: SIP messages
     // are expected soon.
     bool busy() const;
+    // The UDP port the core listens on for SIP, 0 when none.
+    int sipUdpPort() const;
     // Ends calls and registrations and stops the core.
     void shutdown();
     bool stopped() const;
