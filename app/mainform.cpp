@@ -437,45 +437,49 @@ void TForm_Main::setStayOnTop(bool onTop)
         show();
 }
 
+namespace {
+// Shows one of the program's other windows in front; they are created at
+// start and only hidden between uses.
+void present(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
 void TForm_Main::ShowSettings()
 {
     setStayOnTop(false);
-    if (!m_windows.settings)
-        return;
-    connect(m_windows.settings, &TForm_Settings::OnLog, this, &TForm_Main::WriteLog,
-            Qt::UniqueConnection);
-    connect(m_windows.settings, &TForm_Settings::OnRestart, this, &TForm_Main::RestartProgram,
-            Qt::UniqueConnection);
-    m_windows.settings->show();
-    m_windows.settings->raise();
-    m_windows.settings->activateWindow();
+    if (m_windows.settings) {
+        connect(m_windows.settings, &TForm_Settings::OnLog, this, &TForm_Main::WriteLog,
+                Qt::UniqueConnection);
+        connect(m_windows.settings, &TForm_Settings::OnRestart, this, &TForm_Main::RestartProgram,
+                Qt::UniqueConnection);
+    }
+    present(m_windows.settings);
 }
 
 void TForm_Main::ShowDiagnostics()
 {
     setStayOnTop(false);
-    if (!m_windows.diagnostics)
-        return;
-    m_windows.diagnostics->LogFilePath = Global::DataFolder + Global::LogFileName;
-    m_windows.diagnostics->show();
-    m_windows.diagnostics->raise();
+    if (m_windows.diagnostics)
+        m_windows.diagnostics->LogFilePath = Global::DataFolder + Global::LogFileName;
+    present(m_windows.diagnostics);
 }
 
 void TForm_Main::ShowAbout()
 {
     setStayOnTop(false);
-    if (m_windows.about) {
-        m_windows.about->show();
-        m_windows.about->raise();
-    }
+    present(m_windows.about);
 }
 
 void TForm_Main::Manul1Click()
 {
-    if (m_windows.documentation) {
-        m_windows.documentation->show();
-        m_windows.documentation->raise();
-    }
+    // The documentation opens beside the main window, which stays on top.
+    present(m_windows.documentation);
 }
 
 void TForm_Main::CloseApplication()

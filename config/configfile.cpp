@@ -4,42 +4,84 @@
 
 #include <QFile>
 
+#include <variant>
+
 namespace {
 
 const QString Application = QStringLiteral("Application");
 const QString Register = QStringLiteral("Register");
 
-struct TextKey
+// The "Register" section, in the order the file is written. SIPserverKey
+// holds the account and its password together, in key form.
+struct ServerKey
 {
-    const char *key;
-    QString TConfig::*field;
-    const char *def;
 };
-struct IntegerKey
+struct RegisterKey
 {
     const char *key;
-    qint32 TConfig::*field;
-    qint32 def;
+    std::variant<QString TConfig::*, qint32 TConfig::*, ServerKey> field;
+    const char *textDefault = "";
+    qint32 integerDefault = 0;
+};
+const RegisterKey RegisterKeys[] = {
+    {"SIPserverIP", &TConfig::SIPserverIP, "192.168.1.250"},
+    {"SIPauthenticationID", &TConfig::SIPauthenticationID},
+    {"SIPserverPort", &TConfig::SIPserverPort, "", 5060},
+    {"SIPregistrarIP", &TConfig::SIPregistrarIP},
+    {"SIPregistrarPort", &TConfig::SIPregistrarPort, "", 5060},
+    {"SIPserverKey", ServerKey {}},
+    {"SIPproxyIP", &TConfig::SIPproxyIP},
+    {"SIPproxyPort", &TConfig::SIPproxyPort, "", 5060},
+    {"OutboundProxyIP", &TConfig::OutboundProxyIP},
+    {"NATcase", &TConfig::NATcase},
+    {"Public_IP", &TConfig::Public_IP},
+    {"STUN_IP", &TConfig::STUN_IP},
+    {"Doors", &TConfig::Doors},
 };
 
-// The "Register" section in the order the file is written; SIPserverKey sits
-// between SIPregistrarPort and SIPproxyIP and is handled apart.
-const TextKey RegisterTextsBeforeKey[] = {
-    {"SIPserverIP", &TConfig::SIPserverIP, "192.168.1.250"},
-    {"SIPauthenticationID", &TConfig::SIPauthenticationID, ""},
+template<class... Ts> struct Overloaded : Ts...
+{
+    using Ts::operator()...;
 };
-const IntegerKey RegisterIntegersBeforeKey[] = {
-    {"SIPserverPort", &TConfig::SIPserverPort, 5060},
-};
-const TextKey RegistrarText = {"SIPregistrarIP", &TConfig::SIPregistrarIP, ""};
-const IntegerKey RegistrarPort = {"SIPregistrarPort", &TConfig::SIPregistrarPort, 5060};
-const TextKey ProxyText = {"SIPproxyIP", &TConfig::SIPproxyIP, ""};
-const IntegerKey ProxyPort = {"SIPproxyPort", &TConfig::SIPproxyPort, 5060};
-const TextKey OutboundProxy = {"OutboundProxyIP", &TConfig::OutboundProxyIP, ""};
-const IntegerKey NatCase = {"NATcase", &TConfig::NATcase, 0};
-const TextKey PublicIp = {"Public_IP", &TConfig::Public_IP, ""};
-const TextKey StunIp = {"STUN_IP", &TConfig::STUN_IP, ""};
-const IntegerKey DoorsKey = {"Doors", &TConfig::Doors, 0};
+
+void readRegister(const IniFile &ini, const QString &defaultServerKey, TConfig &c)
+{
+    for (const RegisterKey &k : RegisterKeys) {
+        const QString key = QLatin1String(k.key);
+        std::visit(Overloaded {
+                       [&](QString TConfig::*field) {
+                           c.*field = ini.readString(Register, key, QLatin1String(k.textDefault));
+                       },
+                       [&](qint32 TConfig::*field) {
+                           c.*field = ini.readInteger(Register, key, k.integerDefault);
+                       },
+                       [&](ServerKey) {
+                           const TCredentials account
+                               = DecodeCredentials(ini.readString(Register, key, defaultServerKey));
+                           c.SIPserverAccount = account.User;
+                           c.SIPserverPassword = account.Password;
+                       },
+                   },
+                   k.field);
+    }
+}
+
+void writeRegister(IniFile &ini, const TConfig &c)
+{
+    for (const RegisterKey &k : RegisterKeys) {
+        const QString key = QLatin1String(k.key);
+        std::visit(Overloaded {
+                       [&](QString TConfig::*field) { ini.writeString(Register, key, c.*field); },
+                       [&](qint32 TConfig::*field) { ini.writeInteger(Register, key, c.*field); },
+                       [&](ServerKey) {
+                           ini.writeString(
+                               Register, key,
+                               EncodeCredentials(c.SIPserverAccount, c.SIPserverPassword));
+                       },
+                   },
+                   k.field);
+    }
+}
 
 struct DoorTextKey
 {
@@ -78,23 +120,6 @@ QString doorSection(int d)
 QString relayKey(const RelayKey &k, int n)
 {
     return QLatin1String(k.prefix) + QString::number(n);
-}
-
-void readText(const IniFile &ini, const QString &section, const TextKey &k, TConfig &c)
-{
-    c.*k.field = ini.readString(section, QLatin1String(k.key), QLatin1String(k.def));
-}
-void readInteger(const IniFile &ini, const QString &section, const IntegerKey &k, TConfig &c)
-{
-    c.*k.field = ini.readInteger(section, QLatin1String(k.key), k.def);
-}
-void writeText(IniFile &ini, const QString &section, const TextKey &k, const TConfig &c)
-{
-    ini.writeString(section, QLatin1String(k.key), c.*k.field);
-}
-void writeInteger(IniFile &ini, const QString &section, const IntegerKey &k, const TConfig &c)
-{
-    ini.writeInteger(section, QLatin1String(k.key), c.*k.field);
 }
 
 TDoor readDoor(const IniFile &ini, int d)
@@ -151,23 +176,7 @@ TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKe
     c.LocalRing
         = ini.readString(Application, QStringLiteral("LocalRing"), QStringLiteral("sound1.wav"));
 
-    for (const auto &k : RegisterTextsBeforeKey)
-        readText(ini, Register, k, c);
-    for (const auto &k : RegisterIntegersBeforeKey)
-        readInteger(ini, Register, k, c);
-    readText(ini, Register, RegistrarText, c);
-    readInteger(ini, Register, RegistrarPort, c);
-    const TCredentials account = DecodeCredentials(
-        ini.readString(Register, QStringLiteral("SIPserverKey"), defaultServerKey));
-    c.SIPserverAccount = account.User;
-    c.SIPserverPassword = account.Password;
-    readText(ini, Register, ProxyText, c);
-    readInteger(ini, Register, ProxyPort, c);
-    readText(ini, Register, OutboundProxy, c);
-    readInteger(ini, Register, NatCase, c);
-    readText(ini, Register, PublicIp, c);
-    readText(ini, Register, StunIp, c);
-    readInteger(ini, Register, DoorsKey, c);
+    readRegister(ini, defaultServerKey, c);
 
     // A first run always has exactly one door, read from "Door 1" with its
     // defaults, whatever the file says; otherwise a count out of range means
@@ -193,21 +202,7 @@ IniFile write(const TConfig &c, const WindowGeometry &geometry)
     ini.writeString(Application, QStringLiteral("CurrentLanguageISO"), c.CurrentLanguageISO);
     ini.writeString(Application, QStringLiteral("LocalRing"), c.LocalRing);
 
-    for (const auto &k : RegisterTextsBeforeKey)
-        writeText(ini, Register, k, c);
-    for (const auto &k : RegisterIntegersBeforeKey)
-        writeInteger(ini, Register, k, c);
-    writeText(ini, Register, RegistrarText, c);
-    writeInteger(ini, Register, RegistrarPort, c);
-    ini.writeString(Register, QStringLiteral("SIPserverKey"),
-                    EncodeCredentials(c.SIPserverAccount, c.SIPserverPassword));
-    writeText(ini, Register, ProxyText, c);
-    writeInteger(ini, Register, ProxyPort, c);
-    writeText(ini, Register, OutboundProxy, c);
-    writeInteger(ini, Register, NatCase, c);
-    writeText(ini, Register, PublicIp, c);
-    writeText(ini, Register, StunIp, c);
-    writeInteger(ini, Register, DoorsKey, c);
+    writeRegister(ini, c);
 
     if (c.Doors >= 1 && c.Doors <= MaxDoors) {
         for (int d = 1; d <= c.Doors; ++d)
