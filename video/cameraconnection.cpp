@@ -190,26 +190,42 @@ CameraConnection::Result CameraConnection::fill(int timeoutMs)
         m_buffer.remove(0, m_start);
         m_start = 0;
     }
+    const qsizetype used = m_buffer.size();
+    m_buffer.resize(used + ReadChunk);
+    qsizetype got = 0;
+    const Result result = receive(m_buffer.data() + used, ReadChunk, timeoutMs, got);
+    m_buffer.resize(used + got);
+    return result;
+}
+
+// Receives at least one and at most size bytes, waiting up to timeoutMs for
+// them; a stop ends the wait at once.
+CameraConnection::Result CameraConnection::receive(char *target, qsizetype size, int timeoutMs,
+                                                   qsizetype &got)
+{
+    got = 0;
     for (;;) {
-        const qsizetype used = m_buffer.size();
-        m_buffer.resize(used + ReadChunk);
-        const ssize_t got = ::recv(m_socket, m_buffer.data() + used, size_t(ReadChunk), 0);
-        m_buffer.resize(used + qMax<ssize_t>(got, 0));
-        if (got > 0)
+        const ssize_t n = ::recv(m_socket, target, size_t(size), 0);
+        if (n > 0) {
+            got = n;
             return Result::Ok;
-        if (got == 0)
+        }
+        if (n == 0)
             return Result::Closed;
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Result::Closed;
-        const Wait waited = waitFor(m_socket, POLLIN, timeoutMs);
-        if (waited == Wait::Stopped)
+        switch (waitFor(m_socket, POLLIN, timeoutMs)) {
+        case Wait::Stopped:
             return Result::Stopped;
-        if (waited == Wait::TimedOut)
+        case Wait::TimedOut:
             return Result::TimedOut;
-        if (waited == Wait::Failed)
+        case Wait::Failed:
             return Result::Closed;
+        default:
+            break;
+        }
     }
 }
 
@@ -259,24 +275,11 @@ CameraConnection::Result CameraConnection::readExact(char *target, qsizetype siz
     while (done < size) {
         if (m_socket < 0)
             return Result::Closed;
-        const ssize_t got = ::recv(m_socket, target + done, size_t(size - done), 0);
-        if (got > 0) {
-            done += got;
-            continue;
-        }
-        if (got == 0)
-            return Result::Closed;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return Result::Closed;
-        const Wait waited = waitFor(m_socket, POLLIN, timeoutMs);
-        if (waited == Wait::Stopped)
-            return Result::Stopped;
-        if (waited == Wait::TimedOut)
-            return Result::TimedOut;
-        if (waited == Wait::Failed)
-            return Result::Closed;
+        qsizetype got = 0;
+        const Result result = receive(target + done, size - done, timeoutMs, got);
+        if (result != Result::Ok)
+            return result;
+        done += got;
     }
     return Result::Ok;
 }

@@ -51,6 +51,7 @@ private:
     // interrupt(), whichever comes first.
     Wait waitFor(int socket, short events, int timeoutMs) const;
     Result fill(int timeoutMs);
+    Result receive(char *target, qsizetype size, int timeoutMs, qsizetype &got);
     Result connectAddress(const void *address, unsigned length, int family, int timeoutMs);
 
     int m_socket = -1;
