@@ -1,5 +1,7 @@
 #include "enginepeer.h"
 
+#include "support/ports.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QUdpSocket>
@@ -19,14 +21,6 @@ EnginePeer::~EnginePeer()
 QString EnginePeer::enginePath()
 {
     return QStringLiteral(TIVOK_PROGRAM_DIR "/bin/linphonec");
-}
-
-int EnginePeer::freeUdpPort()
-{
-    QUdpSocket socket;
-    if (!socket.bind(QHostAddress::LocalHost, 0))
-        return 0;
-    return socket.localPort();
 }
 
 int EnginePeer::freeRtpPort()
@@ -58,7 +52,7 @@ QString EnginePeer::sipAddress(const QString &user) const
 
 bool EnginePeer::start(const Settings &settings, const QStringList &arguments, int debugLevel)
 {
-    m_sipPort = settings.sipPort == 0 ? freeUdpPort() : settings.sipPort;
+    m_sipPort = settings.sipPort == 0 ? TestSupport::freeUdpPort() : settings.sipPort;
     const bool info = settings.dtmf == DtmfMode::SipInfo;
     const bool rfc2833 = settings.dtmf == DtmfMode::Rfc2833;
     // The keys and values the program itself writes, with the loopback

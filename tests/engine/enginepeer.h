@@ -47,7 +47,6 @@ public:
     QProcess &process() { return m_process; }
     QString sipAddress(const QString &user = QStringLiteral("door")) const;
 
-    static int freeUdpPort();
     static int freeRtpPort();
     static QString enginePath();
 

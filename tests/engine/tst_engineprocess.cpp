@@ -3,6 +3,7 @@
 
 #include "enginepeer.h"
 #include "protocollines.h"
+#include "support/ports.h"
 
 #include <QFileInfo>
 #include <QUdpSocket>
@@ -216,7 +217,7 @@ void TestEngineProcess::videoNegotiation()
 void TestEngineProcess::sipPortTaken_data()
 {
     QTest::addColumn<int>("port");
-    QTest::addRow("free port chosen now") << EnginePeer::freeUdpPort();
+    QTest::addRow("free port chosen now") << TestSupport::freeUdpPort();
     QTest::addRow("5060") << 5060;
 }
 

@@ -3,7 +3,7 @@
 
 #include "enginepeer.h"
 #include "protocollines.h"
-#include "sipprunner.h"
+#include "support/sipprunner.h"
 
 #include <QtTest>
 
@@ -51,7 +51,8 @@ void TestEngineSipp::registration()
     QFETCH(bool, sippCompletes);
 
     SippRunner registrar;
-    QVERIFY(registrar.start(scenario, 0, firstPassword.isEmpty() ? 1 : 2));
+    QVERIFY(registrar.start(QStringLiteral("engine/") + scenario,
+                            {.calls = firstPassword.isEmpty() ? 1 : 2}));
     EnginePeer engine(QStringLiteral("tivok"));
     EnginePeer::Settings settings;
     settings.sipPort = -1; // server mode: the engine picks its own port
@@ -91,7 +92,7 @@ void TestEngineSipp::registration()
 void TestEngineSipp::registerAgainRefreshes()
 {
     SippRunner registrar;
-    QVERIFY(registrar.start(QStringLiteral("register_twice.xml")));
+    QVERIFY(registrar.start(QStringLiteral("engine/register_twice.xml")));
     EnginePeer engine(QStringLiteral("tivok"));
     EnginePeer::Settings settings;
     settings.sipPort = -1;
@@ -118,7 +119,8 @@ void TestEngineSipp::incomingCallShowsCaller()
     QVERIFY(engine.start({}));
     QVERIFY(engine.waitFor("Ready"));
     SippRunner door;
-    QVERIFY(door.start(QStringLiteral("invite_display_name.xml"), engine.sipPort()));
+    QVERIFY(door.start(QStringLiteral("engine/invite_display_name.xml"),
+                       {.remote = QStringLiteral("127.0.0.1:%1").arg(engine.sipPort())}));
 
     const QByteArray expected = "\"Door 1\" <sip:101@127.0.0.1:" + QByteArray::number(door.port())
         + "> is contacting you";
@@ -136,7 +138,7 @@ void TestEngineSipp::incomingCallShowsCaller()
 void TestEngineSipp::publicAddressInOffer()
 {
     SippRunner door;
-    QVERIFY(door.start(QStringLiteral("invite_public_address.xml")));
+    QVERIFY(door.start(QStringLiteral("engine/invite_public_address.xml")));
     EnginePeer engine(QStringLiteral("tivok"));
     EnginePeer::Settings settings;
     settings.natAddress = "127.1.2.3";
@@ -165,7 +167,8 @@ void TestEngineSipp::incomingCallCancelled()
     QVERIFY(engine.start({}));
     QVERIFY(engine.waitFor("Ready"));
     SippRunner door;
-    QVERIFY(door.start(QStringLiteral("invite_cancel.xml"), engine.sipPort()));
+    QVERIFY(door.start(QStringLiteral("engine/invite_cancel.xml"),
+                       {.remote = QStringLiteral("127.0.0.1:%1").arg(engine.sipPort())}));
     QVERIFY2(engine.waitFor("<sip:102@127.0.0.1:" + QByteArray::number(door.port())
                             + "> is contacting you"),
              qPrintable(QString::fromUtf8(engine.output()) + door.report()));

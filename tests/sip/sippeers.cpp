@@ -10,14 +10,6 @@
 
 namespace SipPeers {
 
-int freeUdpPort()
-{
-    QUdpSocket socket;
-    if (!socket.bind(QHostAddress::LocalHost, 0))
-        return 0;
-    return socket.localPort();
-}
-
 QString freeLoopbackAddress()
 {
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -63,68 +55,6 @@ QList<int> udpPortsOf(qint64 pid)
 }
 
 } // namespace SipPeers
-
-SippProcess::SippProcess() = default;
-
-SippProcess::~SippProcess()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-bool SippProcess::start(const QString &scenario, const QString &remote,
-                        const QList<QPair<QString, QString>> &keys)
-{
-    m_port = SipPeers::freeUdpPort();
-    QStringList arguments;
-    if (!remote.isEmpty())
-        arguments << remote;
-    arguments << QStringLiteral("-sf") << QStringLiteral(TIVOK_TEST_DATA_DIR "/sip/") + scenario
-              << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-mi")
-              << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port)
-              << QStringLiteral("-m") << QStringLiteral("1") << QStringLiteral("-nostdin")
-              << QStringLiteral("-trace_err") << QStringLiteral("-timeout")
-              << QStringLiteral("150s");
-    for (const auto &key : keys)
-        arguments << QStringLiteral("-key") << key.first << key.second;
-    m_process.setWorkingDirectory(m_folder.path());
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("sipp.out")));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
-    m_process.setProcessEnvironment(environment);
-    m_process.start(QStringLiteral("sipp"), arguments);
-    return m_process.waitForStarted(10000);
-}
-
-bool SippProcess::waitForExit(int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        m_process.waitForFinished(50);
-    return m_process.state() == QProcess::NotRunning;
-}
-
-bool SippProcess::succeeded() const
-{
-    return m_process.state() == QProcess::NotRunning
-        && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-}
-
-QString SippProcess::report() const
-{
-    QString text = QStringLiteral("sipp exit code %1\n").arg(m_process.exitCode());
-    const QDir folder(m_folder.path());
-    for (const QString &name : folder.entryList(QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QStringLiteral("--- %1\n").arg(name)
-                + QString::fromUtf8(file.readAll().right(3000));
-    }
-    return text;
-}
 
 DoorEngine::DoorEngine() = default;
 

@@ -11,35 +11,12 @@
 
 namespace SipPeers {
 
-// A UDP port free on 127.0.0.1 now.
-int freeUdpPort();
 // A loopback address other than 127.0.0.1 whose SIP port 5060 is free now.
 QString freeLoopbackAddress();
 // The UDP ports a process has bound (its SIP port, and RTP ports in a call).
 QList<int> udpPortsOf(qint64 pid);
 
 } // namespace SipPeers
-
-class SippProcess
-{
-public:
-    SippProcess();
-    ~SippProcess();
-
-    // As a server (remote empty) SIPp waits on port(); as a client it sends
-    // to remote ("host:port"). keys become [name] fields of the scenario.
-    bool start(const QString &scenario, const QString &remote = QString(),
-               const QList<QPair<QString, QString>> &keys = {});
-    bool waitForExit(int timeoutMs);
-    bool succeeded() const;
-    int port() const { return m_port; }
-    QString report() const;
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_process;
-    int m_port = 0;
-};
 
 // A second engine as a door intercom at address:5060, answering calls at
 // once and printing the DTMF tones it hears.

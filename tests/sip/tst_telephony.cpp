@@ -5,6 +5,7 @@
 // callers, the port error and the engine's end at closing.
 
 #include "sippeers.h"
+#include "support/sipprunner.h"
 #include "windowfixture.h"
 
 #include "app/mainform.h"
@@ -94,8 +95,8 @@ void TestTelephony::init()
 
 void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
 {
-    SippProcess registrar;
-    QVERIFY(registrar.start(QStringLiteral("registrar.xml")));
+    SippRunner registrar;
+    QVERIFY(registrar.start(QStringLiteral("sip/registrar.xml")));
     // The second door answers to 101; the first has 101 only as its call
     // number and another incoming number, so it does not match.
     TestSupport::writeIni(
@@ -147,9 +148,10 @@ void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
     QVERIFY(enginePort > 0);
     const QString engineAddress = QStringLiteral("127.0.0.1:%1").arg(enginePort);
     {
-        SippProcess door;
-        QVERIFY(door.start(QStringLiteral("door_call.xml"), engineAddress,
-                           {{QStringLiteral("caller"), QStringLiteral("101")}}));
+        SippRunner door;
+        QVERIFY(door.start(QStringLiteral("sip/door_call.xml"),
+                           {.remote = engineAddress,
+                            .keys = {{QStringLiteral("caller"), QStringLiteral("101")}}}));
         QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
         QCOMPARE(w.TabDoors->currentIndex(), 1);
         QCOMPARE(w.selectedDoor(), 1);
@@ -178,9 +180,10 @@ void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
 
     // A caller no door knows: no tab, the unknown number shown.
     {
-        SippProcess stranger;
-        QVERIFY(stranger.start(QStringLiteral("door_call.xml"), engineAddress,
-                               {{QStringLiteral("caller"), QStringLiteral("999")}}));
+        SippRunner stranger;
+        QVERIFY(stranger.start(QStringLiteral("sip/door_call.xml"),
+                               {.remote = engineAddress,
+                                .keys = {{QStringLiteral("caller"), QStringLiteral("999")}}}));
         QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
         const QString caller = QStringLiteral("999@127.0.0.1:%1").arg(stranger.port());
         QCOMPARE(Global::UnknownCaller, caller);
@@ -230,8 +233,8 @@ void TestTelephony::registrationRefused()
     QFETCH(QString, password);
     QFETCH(int, message);
     QFETCH(QString, logLine);
-    SippProcess registrar;
-    QVERIFY(registrar.start(scenario));
+    SippRunner registrar;
+    QVERIFY(registrar.start(QStringLiteral("sip/") + scenario));
     TestSupport::writeIni(iniText(QStringLiteral("127.0.0.1"), registrar.port(), password,
                                   {{QStringLiteral("127.0.0.1"), QStringLiteral("101"), {}}}));
     seedLinphonerc(QStringLiteral("127.0.0.1"));

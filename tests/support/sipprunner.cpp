@@ -1,6 +1,6 @@
 #include "sipprunner.h"
 
-#include "enginepeer.h"
+#include "ports.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,31 +16,37 @@ SippRunner::~SippRunner()
     }
 }
 
-bool SippRunner::start(const QString &scenario, int remotePort, int calls)
+bool SippRunner::start(const QString &scenario, const SippOptions &options)
 {
-    m_port = EnginePeer::freeUdpPort();
+    m_port = TestSupport::freeUdpPort();
     QStringList arguments;
-    if (remotePort > 0)
-        arguments << QStringLiteral("127.0.0.1:%1").arg(remotePort);
-    arguments << QStringLiteral("-sf") << QStringLiteral(TIVOK_TEST_DATA_DIR "/engine/") + scenario
+    if (!options.remote.isEmpty())
+        arguments << options.remote;
+    arguments << QStringLiteral("-sf") << QStringLiteral(TIVOK_TEST_DATA_DIR "/") + scenario
               << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-mi")
               << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port)
-              << QStringLiteral("-m") << QString::number(calls) << QStringLiteral("-nostdin")
-              << QStringLiteral("-trace_err") << QStringLiteral("-timeout")
-              << QStringLiteral("90s");
+              << QStringLiteral("-m") << QString::number(options.calls)
+              << QStringLiteral("-nostdin") << QStringLiteral("-trace_err")
+              << QStringLiteral("-timeout") << QStringLiteral("150s");
+    for (const auto &key : options.keys)
+        arguments << QStringLiteral("-key") << key.first << key.second;
     m_process.setWorkingDirectory(m_folder.path());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("sipp.out")));
+    // SIPp draws a screen unless told the terminal cannot.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
     m_process.setProcessEnvironment(environment);
-    m_process.start(QStringLiteral(SIPP_EXECUTABLE), arguments);
+    m_process.start(QStringLiteral("sipp"), arguments);
     return m_process.waitForStarted(10000);
 }
 
 bool SippRunner::waitForExit(int timeoutMs)
 {
-    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        m_process.waitForFinished(50);
+    return m_process.state() == QProcess::NotRunning;
 }
 
 bool SippRunner::succeeded() const
