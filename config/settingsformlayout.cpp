@@ -209,17 +209,17 @@ void TForm_Settings::buildControls()
     AfterLaunch = new QCheckBox(userBox);
     AfterLaunch->setObjectName(QStringLiteral("AfterLaunch"));
     AfterLaunch->setChecked(true);
-    caption(AfterLaunch, QT_TR_NOOP("Spustit program automaticky po startu Windows"));
-    hint(AfterLaunch,
-         QT_TR_NOOP("Program bude automaticky spouštěn a ukončován současně s "
-                    "Windows"));
+    // The design texts named the operating system the program came from;
+    // these name what happens on any desktop.
+    caption(AfterLaunch, QT_TR_NOOP("Spustit program automaticky po přihlášení"));
+    hint(AfterLaunch, QT_TR_NOOP("Program bude automaticky spouštěn po přihlášení uživatele"));
     MinimizeOnStart = new QCheckBox(userBox);
     MinimizeOnStart->setObjectName(QStringLiteral("MinimizeOnStart"));
     MinimizeOnStart->setChecked(true);
     caption(MinimizeOnStart, QT_TR_NOOP("Minimalizovat program po startu"));
     hint(MinimizeOnStart,
-         QT_TR_NOOP("Program bude automaticky minimalizován na lištu Windows "
-                    "po jeho spuštění"));
+         QT_TR_NOOP("Program bude po jeho spuštění automaticky minimalizován do "
+                    "oznamovací oblasti"));
     ComboBox1 = new QComboBox(userBox);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     hint(ComboBox1, QT_TR_NOOP("Volba vyzváněcího tónu"));
