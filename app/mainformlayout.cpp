@@ -1,0 +1,166 @@
+// The main window's parts: menu, top bar with the camera buttons, the
+// picture with the status line laid over it, the bottom row of buttons, the
+// door tabs and the timers.
+#include "mainform.h"
+
+#include "cameraview.h"
+#include "tagbutton.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void TForm_Main::buildWindow()
+{
+    const int scale = qMax(1, Global::ScreenScale);
+
+    Soubor1 = menuBar()->addMenu(tr("Soubor"));
+    Settings = Soubor1->addAction(tr("Nastavení"), this, &TForm_Main::ShowSettings);
+    Soubor1->addSeparator();
+    MExit = Soubor1->addAction(tr("Konec"), this, &TForm_Main::CloseApplication);
+    Help = menuBar()->addMenu(tr("Nápověda"));
+    Manul1 = Help->addAction(tr("Dokumentace"), this, &TForm_Main::Manul1Click);
+    Diagnostics = Help->addAction(tr("Diagnostika"), this, &TForm_Main::ShowDiagnostics);
+    N1 = Help->addSeparator();
+    About = Help->addAction(tr("O programu"), this, &TForm_Main::ShowAbout);
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Top bar: the door's name, the auxiliary camera buttons on the right.
+    Panel3 = new QFrame(central);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    topBarLayout = new QHBoxLayout(Panel3);
+    topBarLayout->setContentsMargins(0, 0, 0, 0);
+    topBarLayout->setSpacing(0);
+    Panel5 = new QLabel(Panel3);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setAlignment(Qt::AlignCenter);
+    QFont nameFont = Panel5->font();
+    nameFont.setBold(true);
+    Panel5->setFont(nameFont);
+    topBarLayout->addWidget(Panel5, 1);
+    for (int n = 0; n < RelayCount; ++n) {
+        BtnCam[n] = new TagButton(Panel3);
+        BtnCam[n]->setObjectName(QStringLiteral("BtnCam%1").arg(n + 1));
+        BtnCam[n]->setFixedSize(56 * scale, 38 * scale);
+        BtnCam[n]->setFocusPolicy(Qt::NoFocus);
+        topBarLayout->addWidget(BtnCam[n]);
+        connect(BtnCam[n], &QPushButton::clicked, this, [this, n] { BtnCamClick(n + 1); });
+    }
+    column->addWidget(Panel3);
+
+    // Middle: the camera picture with the status line laid over it.
+    Panel4 = new QFrame(central);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *middle = new QGridLayout(Panel4);
+    middle->setContentsMargins(0, 0, 0, 0);
+    CameraImage = new CameraView(Panel4);
+    CameraImage->setObjectName(QStringLiteral("CameraImage"));
+    middle->addWidget(CameraImage, 0, 0);
+    ProgressBar1 = new QProgressBar(Panel4);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedSize(400 * scale, 32 * scale);
+    middle->addWidget(ProgressBar1, 0, 0, Qt::AlignCenter);
+    // The label fills the progress bar, so the text sits on the bar.
+    Label1 = new QLabel(tr("Program startuje ..."), ProgressBar1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    auto *labelLayout = new QHBoxLayout(ProgressBar1);
+    labelLayout->setContentsMargins(0, 0, 0, 0);
+    labelLayout->addWidget(Label1);
+    column->addWidget(Panel4, 1);
+
+    // Bottom row: call, four doors, minimise.
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    bottomRowLayout = new QHBoxLayout(Panel1);
+    bottomRowLayout->setContentsMargins(0, 0, 0, 0);
+    bottomRowLayout->setSpacing(0);
+    auto bottomButton = [&](const QString &name, int width) {
+        auto *button = new TagButton(Panel1);
+        button->setObjectName(name);
+        button->setFixedHeight(72 * scale);
+        button->setMinimumWidth(1);
+        button->setMaximumWidth(width * scale);
+        button->resize(width * scale, 72 * scale);
+        bottomRowLayout->addWidget(button);
+        return button;
+    };
+    BtnCall = bottomButton(QStringLiteral("BtnCall"), 106);
+    connect(BtnCall, &QPushButton::clicked, this, &TForm_Main::OpenCall);
+    for (int n = 0; n < RelayCount; ++n) {
+        BtnDoor[n] = bottomButton(QStringLiteral("BtnDoor%1").arg(n + 1), n == 0 ? 108 : 106);
+        connect(BtnDoor[n], &QPushButton::clicked, this, [this, n] { OpenDoor(n + 1); });
+    }
+    BtnMinimize = bottomButton(QStringLiteral("BtnMinimize"), 106);
+    BtnMinimize->setMaximumWidth(QWIDGETSIZE_MAX);
+    bottomRowLayout->setStretchFactor(BtnMinimize, 1);
+    connect(BtnMinimize, &QPushButton::clicked, this, &TForm_Main::MinimizeTivok);
+    column->addWidget(Panel1);
+
+    TabDoors = new QTabBar(central);
+    TabDoors->setObjectName(QStringLiteral("TabDoors"));
+    TabDoors->setShape(QTabBar::RoundedSouth);
+    TabDoors->setExpanding(false);
+    TabDoors->setUsesScrollButtons(true);
+    connect(TabDoors, &QTabBar::currentChanged, this, &TForm_Main::tabDoorsCurrentChanged);
+    column->addWidget(TabDoors);
+
+    setCentralWidget(central);
+    setDesignTimeGlyphs();
+    resize(658 * scale, 676 * scale);
+
+    TrayIcon = new QSystemTrayIcon(windowIcon(), this);
+    TrayIcon->setToolTip(QStringLiteral("Tivok"));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger)
+                    RestoreFromTray();
+            });
+}
+
+QTimer *TForm_Main::oneShotTimer(int interval, void (TForm_Main::*handler)())
+{
+    auto *timer = new QTimer(this);
+    timer->setInterval(interval);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, handler);
+    return timer;
+}
+
+void TForm_Main::buildTimers()
+{
+    FirstRunTimer = oneShotTimer(2000, &TForm_Main::FirstRunTimerTimer);
+    InitLinphoneTimer = oneShotTimer(2000, &TForm_Main::InitLinphone);
+    RegisterLinphoneTimer = oneShotTimer(2000, &TForm_Main::RegisterLinphoneTimerTimer);
+    ProgramReadyTimer = oneShotTimer(2000, &TForm_Main::ProgramReadyTimerTimer);
+    MinimizeTimer = oneShotTimer(500, &TForm_Main::MinimizeTimerTimer);
+    // The camera buttons' lock-out: its tick only stops it.
+    TCam = new QTimer(this);
+    TCam->setInterval(2000);
+    TCam->setSingleShot(true);
+    RingTimer = new QTimer(this);
+    RingTimer->setInterval(500);
+    connect(RingTimer, &QTimer::timeout, this, &TForm_Main::RingTimerTimer);
+    for (int n = 0; n < RelayCount; ++n) {
+        TDoorTimers[n] = new QTimer(this);
+        TDoorTimers[n]->setInterval(4000);
+        TDoorTimers[n]->setSingleShot(true);
+        connect(TDoorTimers[n], &QTimer::timeout, this, [this, n] { TDoorTimer(n + 1); });
+    }
+}
