@@ -1,6 +1,8 @@
 // The main window: the hub of the program. Its behaviour is spread over
 // files named for what they do, all defining members of this one class:
 //   mainform.cpp       creation, start-up chain, tray, closing, restart
+//   mainformlayout.cpp the window's parts and timers
+//   startuplog.cpp     the start-up block of the log
 //   artwork.cpp        button pictures, the idle picture, the resize rule
 //   callhandling.cpp   the engine's events, registration, calls
 //   dooropening.cpp    the four door buttons
