@@ -23,13 +23,6 @@ constexpr int BottomButtonWidth = 106;
 constexpr int FirstDoorButtonWidth = 108;
 constexpr int CameraButtonWidth = 56;
 
-// Code that sets a width multiplies by ScreenScale; below 96 dpi the scale
-// is 0, and a button zero pixels wide would be gone, so it counts as 1.
-int widthScale()
-{
-    return qMax(1, Global::ScreenScale);
-}
-
 } // namespace
 
 QString TForm_Main::bottomRowSuffix()
@@ -64,7 +57,7 @@ void TForm_Main::setDesignTimeGlyphs()
         QApplication::setWindowIcon(icon);
     }
 
-    const int scale = widthScale();
+    const int scale = Global::widthScale();
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_seda_60x60"));
     BtnCall->setFixedWidth(scale * BottomButtonWidth);
     for (int n = 0; n < RelayCount; ++n) {
@@ -81,7 +74,7 @@ void TForm_Main::setInactiveGlyphs()
 {
     const QString bottom = bottomRowSuffix();
     const QString camera = cameraSuffix();
-    const int scale = widthScale();
+    const int scale = Global::widthScale();
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_seda") + bottom);
     BtnCall->setFixedWidth(scale * BottomButtonWidth);
     for (int n = 0; n < RelayCount; ++n) {

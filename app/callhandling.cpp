@@ -239,7 +239,8 @@ void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
     WriteLog(QStringLiteral("STATUS: ringing"));
     SelectCallerDoor(caller);
     RingTimer->start();
-    bringToFront();
+    updateCallButton(selectedDoor());
+    showInFront();
 }
 
 void TForm_Main::doorTabChosen(int index)
@@ -296,6 +297,9 @@ void TForm_Main::SelectCallerDoor(const TIncommingPhoneNumber &caller)
         TabDoors->setCurrentIndex(match);
         if (TabDoors->currentIndex() == match)
             m_noDoorSelected = false;
+    } else if (match >= 0 && !m_noDoorSelected && pictureRunning()) {
+        // The door on screen rang: its picture, and the camera the user
+        // chose for it, go on undisturbed.
     } else if (TabDoorsChange(match)) {
         m_noDoorSelected = match < 0;
     }
@@ -327,6 +331,7 @@ void TForm_Main::EngineCallConnected()
 {
     WriteLog(QStringLiteral("STATUS: call connected"));
     Global::CallState = 2;
+    updateCallButton(selectedDoor());
     if (!doorBeingOpened()) {
         SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_cervena") + bottomRowSuffix());
         BtnCall->repaint();
@@ -337,6 +342,7 @@ void TForm_Main::EngineCallTerminated()
 {
     WriteLog(QStringLiteral("STATUS: call terminated"));
     Global::CallState = 0;
+    updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     if (Global::Config.NATcase > 0)
         SendEngineCommand(QStringLiteral("pwindow hide"));
@@ -347,10 +353,16 @@ void TForm_Main::EngineCallTerminated()
 void TForm_Main::EngineCallEnded()
 {
     Global::CallState = 0;
+    updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));
     if (Global::Config.NATcase > 0)
         SendEngineCommand(QStringLiteral("pwindow hide"));
+}
+
+void TForm_Main::updateCallButton(int door)
+{
+    BtnCall->setEnabled(!Global::ProgramReady || door >= 0 || Global::CallState != 0);
 }
 
 void TForm_Main::OpenCall()

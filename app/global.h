@@ -93,6 +93,13 @@ inline bool RestartRequested = false;
 inline QString DataFolder; // with a trailing separator
 inline QString ConfigFolder; // without one
 
+// Code that sets a width multiplies by the screen's scale; below 96 dpi the
+// scale is 0, and a widget zero pixels wide would be gone, so it counts as 1.
+inline int widthScale()
+{
+    return ScreenScale > 1 ? ScreenScale : 1;
+}
+
 // The window may only grow past this width; see the main window's resize rule.
 inline int wideWindowThreshold()
 {

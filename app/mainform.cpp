@@ -177,15 +177,23 @@ void TForm_Main::ProgramReadyTimerTimer()
     ProgramReadyTimer->stop();
     const TConfig &c = Global::Config;
     applyStoredGeometry();
-    if (c.ChMinimizeOnStart) {
+    // A call that rang during the start-up keeps the window on screen.
+    if (c.ChMinimizeOnStart && Global::CallState == 0) {
         showMinimized();
         return;
     }
     setStayOnTop(true);
-    const int tab = TabDoors->currentIndex();
+    showSelectedDoor();
+}
+
+void TForm_Main::showSelectedDoor()
+{
+    const TConfig &c = Global::Config;
+    // A caller that matched no door stays on screen until a tab is chosen.
+    const int door = selectedDoor();
     if (c.Doors > 0 && !c.FirstRun)
-        StartVideo(tab);
-    LayoutDoorButtons(tab);
+        StartVideo(door);
+    LayoutDoorButtons(door);
 }
 
 // ---------------------------------------------------------------- windows
@@ -377,11 +385,7 @@ void TForm_Main::RestoreFromTray()
     TrayIcon->hide();
     showNormal();
     setStayOnTop(true);
-    const TConfig &c = Global::Config;
-    const int tab = TabDoors->currentIndex();
-    if (c.Doors > 0 && !c.FirstRun)
-        StartVideo(tab);
-    LayoutDoorButtons(tab);
+    showSelectedDoor();
     raise();
     activateWindow();
 }
@@ -389,6 +393,11 @@ void TForm_Main::RestoreFromTray()
 void TForm_Main::bringToFront()
 {
     WriteLog(QStringLiteral("INFO: Another start of Tivok brings this window to the front"));
+    showInFront();
+}
+
+void TForm_Main::showInFront()
+{
     if (m_inTray)
         RestoreFromTray();
     else if (!isVisible() || isMinimized())

@@ -164,6 +164,9 @@ public:
     void CloseApplication();
     // A second start of the program asks this one to come forward.
     void bringToFront();
+    // Out of the tray or the task bar and in front, showing the selected
+    // door (or the unknown caller); a ring does this.
+    void showInFront();
     // Stay-on-top is dropped while another window of the program is used.
     void setStayOnTop(bool onTop);
     bool inTray() const { return m_inTray; }
@@ -234,6 +237,16 @@ private:
     void showStatusLine(const QString &text);
     void hideStatusLine();
     void startIntercomCamera(int door);
+    // The picture and the buttons of the selected door, or of "no door"
+    // when the last caller matched none; the end of the start-up and the
+    // restore show the window this way.
+    void showSelectedDoor();
+    // The call button looks usable only while it acts: a door is shown or
+    // a call is under way (before the program is ready its grey picture
+    // says enough).
+    void updateCallButton(int door);
+    // A stream of the door's own or auxiliary camera is running.
+    bool pictureRunning() const;
     std::shared_ptr<JpegDecoder> JPEGImage;
     QTimer *oneShotTimer(int interval, void (TForm_Main::*handler)());
     bool trayAvailable() const;

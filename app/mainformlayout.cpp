@@ -19,7 +19,7 @@
 
 void TForm_Main::buildWindow()
 {
-    const int scale = qMax(1, Global::ScreenScale);
+    const int scale = Global::widthScale();
 
     Soubor1 = menuBar()->addMenu(tr("Soubor"));
     Settings = Soubor1->addAction(tr("Nastavení"), this, &TForm_Main::ShowSettings);

@@ -130,6 +130,11 @@ void TForm_Main::StopVideo()
         MJPEGDecoder->Disconnect();
 }
 
+bool TForm_Main::pictureRunning() const
+{
+    return MJPEGDecoder && MJPEGDecoder->isStreaming();
+}
+
 // ---------------------------------------------------------------- frames
 
 void TForm_Main::CameraFrame(const QByteArray &frame)
@@ -232,7 +237,9 @@ bool TForm_Main::TabDoorsChange(int newIndex)
     const TConfig &c = Global::Config;
     if (Global::CallState == 2 || c.Doors <= 0 || c.FirstRun || doorBeingOpened())
         return false;
-    if (Global::ProgramReady) {
+    // Out of sight (a ring selects its door before the window comes back)
+    // no picture is fetched: the restore shows the door once.
+    if (Global::ProgramReady && !m_inTray) {
         LayoutDoorButtons(newIndex);
         StopVideo();
         StartVideo(newIndex);
@@ -254,7 +261,7 @@ void TForm_Main::tabDoorsCurrentChanged(int index)
 
 void TForm_Main::LayoutDoorButtons(int door)
 {
-    const int scale = Global::ScreenScale;
+    const int scale = Global::widthScale();
     const int wide = scale * 106;
     auto fixWidth = [](QWidget *button, int width) {
         button->setMinimumWidth(width);
@@ -336,6 +343,7 @@ void TForm_Main::LayoutDoorButtons(int door)
     }
 
     Panel5->setText(validDoor(door) ? Global::Config.Door[door].DoorName : QString());
+    updateCallButton(validDoor(door) ? door : -1);
 
     for (TagButton *button : BtnDoor)
         button->update();

@@ -15,7 +15,7 @@ namespace HelpStyle {
 
 inline int scale()
 {
-    return qMax(1, Global::ScreenScale);
+    return Global::widthScale();
 }
 
 inline int px(int designPixels)

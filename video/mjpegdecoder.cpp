@@ -35,6 +35,11 @@ void TMJPEGDecoder::Disconnect()
     Connecting = false;
 }
 
+bool TMJPEGDecoder::isStreaming() const
+{
+    return Connecting || (Thread && Thread->Active() && !Thread->isFinished());
+}
+
 void TMJPEGDecoder::StartThread()
 {
     if (Thread && !Thread->isFinished()) {

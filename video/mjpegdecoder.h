@@ -30,6 +30,8 @@ public:
     bool hasWorker() const { return bool(Thread); }
     // A new link waits for the old worker to end.
     bool isConnecting() const { return Connecting; }
+    // A stream was asked for and has not been stopped or ended since.
+    bool isStreaming() const;
 
 signals:
     // The frame is only valid during the signal's delivery (the worker

@@ -52,6 +52,35 @@ QStringList linesAfter(const Program &program, qsizetype count)
     return program.input().mid(count);
 }
 
+QStringList logLinesStartingWith(const QStringList &lines, const QString &start)
+{
+    QStringList found;
+    for (const QString &line : lines) {
+        if (line.startsWith(start))
+            found.append(line);
+    }
+    return found;
+}
+
+const QString SecondStartLine
+    = QStringLiteral("INFO: Another start of Tivok brings this window to the front");
+const QString VideoStart = QStringLiteral("INFO: VIDEO: Starting Video stream");
+
+// What the window shows of the "no door" state: the caller on the status
+// line, no door name, no door or camera button to use.
+void verifyUnknownCallerShown(const TForm_Main &w, const TIncommingPhoneNumber &who)
+{
+    QCOMPARE(w.selectedDoor(), -1);
+    QVERIFY(!w.Label1->isHidden());
+    QCOMPARE(w.Label1->text(),
+             TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ') + who.FullString);
+    QCOMPARE(w.Panel5->text(), QString());
+    for (const TagButton *button : w.BtnDoor)
+        QVERIFY(!button->isEnabled());
+    for (const TagButton *button : w.BtnCam)
+        QVERIFY(button->isHidden());
+}
+
 } // namespace
 
 class TestCallHandling : public QObject
@@ -71,6 +100,10 @@ private slots:
     void callButton();
     void ringFlasher();
     void minimiseDuringACallAndRestoreOnTheNextCall();
+    void minimiseOnStartAndRingWhileMinimised_data();
+    void minimiseOnStartAndRingWhileMinimised();
+    void ringBeforeTheStartUpEnds_data();
+    void ringBeforeTheStartUpEnds();
     void videoOverSip();
     void secondReadyRegistersAgain();
     void unregisteredReleasesTheEngineAndCloses();
@@ -397,6 +430,104 @@ void TestCallHandling::minimiseDuringACallAndRestoreOnTheNextCall()
     QTRY_VERIFY_WITH_TIMEOUT(!w.inTray(), 5000);
     QVERIFY(logHas(QStringLiteral("INFO: Restore Application")));
     QVERIFY(w.isVisible());
+}
+
+void TestCallHandling::minimiseOnStartAndRingWhileMinimised_data()
+{
+    QTest::addColumn<QString>("address"); // the caller's
+    QTest::addColumn<int>("door");
+    QTest::newRow("known door") << "127.0.0.3" << 1;
+    QTest::newRow("unknown caller") << "127.0.0.9" << -1;
+}
+
+void TestCallHandling::minimiseOnStartAndRingWhileMinimised()
+{
+    QFETCH(QString, address);
+    QFETCH(int, door);
+    Setup setup;
+    setup.minimizeOnStart = true;
+    setup.applicationKeys = "Width=700\nHeight=300\nLeft=40\nTop=30\n";
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    TForm_Main &w = *program.main;
+    w.show();
+    w.InitLinphone();
+    QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 20000);
+    // The stored geometry first (its height follows from its width), then
+    // away from the screen, with no picture fetched for it.
+    QTRY_VERIFY_WITH_TIMEOUT(w.inTray(), 10000);
+    QVERIFY(!w.isVisible() || w.isMinimized());
+    QCOMPARE(w.size(), QSize(700, 719));
+    QVERIFY(logHas(QStringLiteral("INFO: Minimize Application")));
+    QVERIFY(!logMentions(VideoStart));
+
+    const qsizetype before = TestSupport::logMessages().size();
+    const TIncommingPhoneNumber who = caller(QStringLiteral("door"), address);
+    w.EngineIncomingCall(who);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.inTray() && w.isVisible() && !w.isMinimized(), 5000);
+    QTest::qWait(100); // anything the restore queued has run
+    const QStringList ringLog = TestSupport::logMessages().mid(before);
+    QVERIFY(ringLog.contains(QStringLiteral("INFO: Restore Application")));
+    const QStringList starts = logLinesStartingWith(ringLog, VideoStart);
+    if (door >= 0) {
+        QCOMPARE(w.selectedDoor(), door);
+        // The caller's door, its picture started once.
+        QCOMPARE(starts,
+                 QStringList {VideoStart + QStringLiteral(": http://127.0.0.3:9/video.mjpg ")});
+        QCOMPARE(w.Panel5->text(), QStringLiteral("Door 2"));
+        QVERIFY(w.Label1->isHidden());
+        QVERIFY(w.BtnDoor[0]->isEnabled());
+    } else {
+        QVERIFY(starts.isEmpty());
+        verifyUnknownCallerShown(w, who);
+    }
+    QVERIFY(w.BtnCall->isEnabled()); // it answers the ring
+    // That line belongs to a second start of the program.
+    QVERIFY(!ringLog.contains(SecondStartLine));
+
+    // The far end hangs up: the window goes away again.
+    w.EngineCallTerminated();
+    QTRY_VERIFY_WITH_TIMEOUT(w.inTray(), 5000);
+    // No button looks usable that would act on nothing.
+    QCOMPARE(w.BtnCall->isEnabled(), door >= 0);
+    if (door < 0) {
+        for (const TagButton *button : w.BtnDoor)
+            QVERIFY(!button->isEnabled());
+    }
+}
+
+void TestCallHandling::ringBeforeTheStartUpEnds_data()
+{
+    QTest::addColumn<bool>("minimizeOnStart");
+    QTest::newRow("window stays") << false;
+    QTest::newRow("minimise on start") << true;
+}
+
+void TestCallHandling::ringBeforeTheStartUpEnds()
+{
+    // A caller no door knows rings between the registration and the end of
+    // the start-up: the end of the start-up keeps the caller on screen.
+    QFETCH(bool, minimizeOnStart);
+    Setup setup;
+    setup.minimizeOnStart = minimizeOnStart;
+    setup.doors = threeDoors();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    TForm_Main &w = *program.main;
+    w.show();
+    w.InitLinphone();
+    QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 20000);
+    QVERIFY(w.ProgramReadyTimer->isActive());
+    const TIncommingPhoneNumber who = caller(QStringLiteral("door"), QStringLiteral("127.0.0.9"));
+    w.EngineIncomingCall(who);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.ProgramReadyTimer->isActive(), 10000);
+    QTest::qWait(100);
+    // A ringing call keeps the window on screen.
+    QVERIFY(!w.inTray());
+    QVERIFY(w.isVisible() && !w.isMinimized());
+    verifyUnknownCallerShown(w, who);
+    QVERIFY(!logMentions(VideoStart));
 }
 
 void TestCallHandling::videoOverSip()

@@ -45,14 +45,15 @@ struct Setup
     QString password = QStringLiteral("s3cret");
     int natCase = 0;
     bool minimizeOnStart = false;
+    QByteArray applicationKeys; // more lines of the Application section
     QList<DoorSetup> doors;
 };
 
 inline QByteArray iniText(const Setup &s)
 {
-    QByteArray text
-        = "[Application]\nFirstRun=0\nMinimizeOnStart=" + QByteArray(s.minimizeOnStart ? "1" : "0")
-        + "\nCurrentLanguageISO=cs\n[Register]\nSIPserverIP=" + s.serverIP.toUtf8()
+    QByteArray text = "[Application]\nFirstRun=0\nMinimizeOnStart="
+        + QByteArray(s.minimizeOnStart ? "1" : "0") + "\nCurrentLanguageISO=cs\n"
+        + s.applicationKeys + "[Register]\nSIPserverIP=" + s.serverIP.toUtf8()
         + "\nSIPserverPort=" + QByteArray::number(s.serverPort) + "\nSIPserverKey="
         + EncodeCredentials(QStringLiteral("tivok"), s.password).toUtf8() + "\nNATcase="
         + QByteArray::number(s.natCase) + "\nDoors=" + QByteArray::number(s.doors.size()) + "\n";

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -156,6 +157,8 @@ private slots:
     void noVideoWithoutAuxiliaryCamera();
     void streamErrorStopsTheVideo();
     void unknownCaller();
+    void ringFromTheDoorOnScreen_data();
+    void ringFromTheDoorOnScreen();
 };
 
 void TestVideoDisplay::frames_data()
@@ -358,16 +361,23 @@ void TestVideoDisplay::layout_data()
     QTest::addColumn<QStringList>("tones");
     QTest::addColumn<QStringList>("cameras");
     QTest::addColumn<int>("filler"); // door button that fills the row, 0 = minimise
+    QTest::addColumn<int>("screenScale");
 
-    QTest::newRow("no relay") << QStringList {"", "", "", ""} << QStringList {"", "", "", ""} << 1;
+    const QStringList none {"", "", "", ""};
+    QTest::newRow("no relay") << none << none << 1 << 1;
     QTest::newRow("one relay") << QStringList {"", "", "*3#", ""}
-                               << QStringList {"http://127.0.0.1:9/a", "", "", ""} << 3;
-    QTest::newRow("relay 4 alone")
-        << QStringList {"", "", "", "*4#"} << QStringList {"", "", "", ""} << 4;
+                               << QStringList {"http://127.0.0.1:9/a", "", "", ""} << 3 << 1;
+    QTest::newRow("relay 4 alone") << QStringList {"", "", "", "*4#"} << none << 4 << 1;
     QTest::newRow("two relays") << QStringList {"*1#", "", "", "*4#"}
-                                << QStringList {"", "http://127.0.0.1:9/b", "", "x"} << 0;
+                                << QStringList {"", "http://127.0.0.1:9/b", "", "x"} << 0 << 1;
     QTest::newRow("four relays") << QStringList {"*1#", "*2#", "*3#", "*4#"}
-                                 << QStringList {"a", "b", "c", "d"} << 0;
+                                 << QStringList {"a", "b", "c", "d"} << 0 << 1;
+    // Below 96 dpi the scale is 0; the buttons keep their design widths.
+    QTest::newRow("no relay, 72 dpi") << none << QStringList {"a", "", "", ""} << 1 << 0;
+    QTest::newRow("one relay, 72 dpi")
+        << QStringList {"*1#", "", "", ""} << QStringList {"", "", "c", "d"} << 1 << 0;
+    QTest::newRow("two relays, 72 dpi")
+        << QStringList {"*1#", "*2#", "", ""} << QStringList {"a", "b", "c", "d"} << 0 << 0;
 }
 
 void TestVideoDisplay::layout()
@@ -375,9 +385,13 @@ void TestVideoDisplay::layout()
     QFETCH(QStringList, tones);
     QFETCH(QStringList, cameras);
     QFETCH(int, filler);
+    QFETCH(int, screenScale);
 
     Window w;
-    const int scale = Global::ScreenScale;
+    Global::ScreenScale = screenScale;
+    const auto restoreScale = qScopeGuard([] { Global::ScreenScale = 1; });
+    // Widths in pixels: the design widths, never less.
+    const int scale = screenScale == 2 ? 2 : 1;
     for (int n = 0; n < RelayCount; ++n) {
         Global::Config.Door[1].Rele[n].ReleTone = tones.at(n);
         Global::Config.Door[1].Rele[n].CameraRele = cameras.at(n);
@@ -543,6 +557,62 @@ void TestVideoDisplay::unknownCaller()
     QCOMPARE(w->Panel5->text(), QString());
     for (TagButton *camera : w->BtnCam)
         QVERIFY(!camera->isEnabled());
+}
+
+void TestVideoDisplay::ringFromTheDoorOnScreen_data()
+{
+    QTest::addColumn<int>("auxiliary"); // the camera button chosen, 0 none
+    QTest::addColumn<bool>("stopped"); // the picture had stopped before the ring
+    QTest::newRow("intercom camera on screen") << 0 << false;
+    QTest::newRow("auxiliary camera on screen") << 2 << false;
+    QTest::newRow("picture stopped: the ring starts it again") << 0 << true;
+}
+
+void TestVideoDisplay::ringFromTheDoorOnScreen()
+{
+    QFETCH(int, auxiliary);
+    QFETCH(bool, stopped);
+    CameraServer intercom;
+    CameraServer second;
+    for (CameraServer *camera : {&intercom, &second}) {
+        QVERIFY(camera->listen());
+        camera->setScript({Step {0, CameraServer::responseHeader()}});
+        camera->setRepeatingPart(CameraServer::part(jpegPicture(64, 48, Qt::gray)), 40);
+    }
+    Window w;
+    TDoor &door = Global::Config.Door[0];
+    door.DoorPhonePort = intercom.port();
+    door.Rele[1].CameraRele = second.url(QStringLiteral("/cam2"));
+    Global::Config.Door[1].DoorPhoneIP = QStringLiteral("127.0.0.2");
+    Global::Config.SIPserverIP.clear(); // peer-to-peer: doors known by address
+    w->LayoutDoorButtons(0);
+    w->StartVideo(0);
+    QTRY_COMPARE_WITH_TIMEOUT(intercom.connectionCount(), 1, Long);
+    CameraServer &shown = auxiliary ? second : intercom;
+    if (auxiliary)
+        w->BtnCamClick(auxiliary);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.partsSent() > 0 && w->CameraImage->hasPicture(), Long);
+    if (stopped) {
+        w->StopVideo();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->MJPEGDecoder->hasWorker(), Long);
+    }
+    w.log.clear();
+
+    // The door on screen rings.
+    w->EngineIncomingCall({QStringLiteral("<sip:door@127.0.0.1>"), QStringLiteral("door"),
+                           QStringLiteral("127.0.0.1")});
+    QCOMPARE(w->selectedDoor(), 0);
+    QCOMPARE(w.loggedContaining("Starting Video stream"), stopped);
+    if (stopped) {
+        QTRY_COMPARE_WITH_TIMEOUT(intercom.connectionCount(), 2, Long);
+        return;
+    }
+    // The camera the user chose stays, on the same connection.
+    QCOMPARE(w->BtnCam[1]->Tag, auxiliary ? 1 : 0);
+    const int parts = shown.partsSent();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.partsSent() > parts + 5, Long);
+    QCOMPARE(shown.connectionCount(), 1);
+    QCOMPARE(shown.openConnections(), 1);
 }
 
 QTEST_MAIN(TestVideoDisplay)
