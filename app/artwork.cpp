@@ -25,20 +25,22 @@ constexpr int CameraButtonWidth = 56;
 
 } // namespace
 
+// The pictures follow the same scale as the widths: below 96 dpi the
+// buttons keep their design sizes, and so must the pictures inside them.
 QString TForm_Main::bottomRowSuffix()
 {
-    if (Global::ScreenScale == 1)
+    if (Global::widthScale() == 1)
         return QStringLiteral("_60x60");
-    if (Global::ScreenScale == 2)
+    if (Global::widthScale() == 2)
         return QStringLiteral("_120x120");
     return QStringLiteral("_90x90");
 }
 
 QString TForm_Main::cameraSuffix()
 {
-    if (Global::ScreenScale == 1)
+    if (Global::widthScale() == 1)
         return QStringLiteral("_30x30");
-    if (Global::ScreenScale == 2)
+    if (Global::widthScale() == 2)
         return QStringLiteral("_60x60");
     return QStringLiteral("_45x45");
 }
@@ -93,9 +95,9 @@ void TForm_Main::ShowBackground()
     // leaves the control empty.
     CameraImage->clear();
     QString name;
-    if (Global::ScreenScale == 1)
+    if (Global::widthScale() == 1)
         name = QStringLiteral("Tivok_pozadi_640");
-    else if (Global::ScreenScale == 2)
+    else if (Global::widthScale() == 2)
         name = QStringLiteral("Tivok_pozadi_1280");
     else
         name = QStringLiteral("Tivok_pozadi_960");

@@ -151,7 +151,7 @@ void TForm_Main::FormShow()
     }
     Language::SetCurrentLanguage(config.CurrentLanguageISO);
     WriteStartupLog();
-    if (Global::ScreenScale != 1)
+    if (Global::widthScale() != 1)
         setInactiveGlyphs();
     ShowBackground();
     Label1->setText(TMessages::item(TMessages::ProgramStarting));

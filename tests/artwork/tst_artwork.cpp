@@ -88,8 +88,10 @@ void TestArtwork::sizeSetByScreenScale_data()
     QTest::addColumn<QString>("bottom");
     QTest::addColumn<QString>("camera");
     QTest::addColumn<QSize>("background");
-    QTest::addRow("below 96 dpi") << 0 << "_90x90"
-                                  << "_45x45" << QSize(960, 720);
+    // Below 96 dpi the buttons keep their design sizes, and so do their
+    // pictures: larger ones would be cut off.
+    QTest::addRow("below 96 dpi") << 0 << "_60x60"
+                                  << "_30x30" << QSize(640, 480);
     QTest::addRow("96 to 191 dpi") << 1 << "_60x60"
                                    << "_30x30" << QSize(640, 480);
     QTest::addRow("192 to 287 dpi") << 2 << "_120x120"
@@ -128,6 +130,8 @@ void TestArtwork::startupGlyphsAndWidths_data()
     QTest::addColumn<int>("cameraWidth");
     // At 96 dpi the design-time pictures and widths stay.
     QTest::addRow("scale 1") << 1 << "_60x60"
+                             << "_30x30" << 106 << 108 << 56;
+    QTest::addRow("scale 0") << 0 << "_60x60"
                              << "_30x30" << 106 << 108 << 56;
     QTest::addRow("scale 2") << 2 << "_120x120"
                              << "_60x60" << 212 << 212 << 112;

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Takes the screenshots of docs/screenshots: the main window in its start-up
-# state, the documentation window and the About window, at 96 and 192 dpi,
-# each under a virtual X server of its own and with a scratch home.
+# state, the documentation window and the About window, at 96 and 192 dpi;
+# the ready window at 72, 96 and 192 dpi; the window an unknown caller's
+# ring brought back from the task bar. Each under a virtual X server of its
+# own and with a scratch home.
 #
 #   tools/artwork/screenshots.sh BUILD_DIR [OUTPUT_DIR]
 #
@@ -20,7 +22,15 @@ if [ "${1:-}" = "--inside" ]; then
     # SIP server on loopback does not answer; for the ready state a SIPp
     # registrar on a free loopback port accepts the registration.
     server_port=9
+    server_ip=127.0.0.1
     door_ip=127.0.0.1
+    minimize=0
+    if [ "$state" = unknown-caller ]; then
+        # Peer to peer, started into the task bar; an intercom no door
+        # knows (SIPp on 127.0.0.9) rings once the program is ready.
+        server_ip=
+        minimize=1
+    fi
     if [ "$state" = ready ]; then
         server_port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
         sipp -sf "$(dirname "$0")/registrar.xml" -i 127.0.0.1 -p "$server_port" -m 1 -nd \
@@ -36,11 +46,11 @@ Width=$((658 * scale))
 Top=$((25 * scale))
 Left=$((25 * scale))
 FirstRun=0
-MinimizeOnStart=0
+MinimizeOnStart=$minimize
 CurrentLanguageISO=cs
 LocalRing=sound1.wav
 [Register]
-SIPserverIP=127.0.0.1
+SIPserverIP=$server_ip
 SIPserverPort=$server_port
 SIPserverKey=$(printf 'tivok:secret' | base64)
 NATcase=0
@@ -95,6 +105,15 @@ INI
         shoot Tivok "main_window_ready_$tag.png"
         exit 0
     fi
+    if [ "$state" = unknown-caller ]; then
+        sleep 12
+        sipp -sf "$(dirname "$0")/../../tests/data/sip/door_call.xml" -key caller 555 \
+            -i 127.0.0.9 -p 5099 -m 1 -nd 127.0.0.1:5060 > /dev/null 2>&1 &
+        sipp_pid=$!
+        sleep 3
+        shoot Tivok "main_window_unknown_caller_restored_$tag.png"
+        exit 0
+    fi
     sleep 1.5
     shoot Tivok "main_window_$tag.png"
     menu 29
@@ -120,6 +139,11 @@ QT_FONT_DPI=192 xvfb-run -a -s "-screen 0 3000x2600x24 -dpi 192" \
 if [ -x "$build/program/bin/linphonec" ] && command -v sipp > /dev/null; then
     xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" \
         "$self" --inside "$build/program" 1 "$out" 96dpi ready
+    # Below 96 dpi the program draws at its design sizes.
+    QT_FONT_DPI=72 xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 72" \
+        "$self" --inside "$build/program" 1 "$out" 72dpi ready
+    xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" \
+        "$self" --inside "$build/program" 1 "$out" 96dpi unknown-caller
     QT_FONT_DPI=192 xvfb-run -a -s "-screen 0 3000x2600x24 -dpi 192" \
         "$self" --inside "$build/program" 2 "$out" 192dpi ready
 fi
