@@ -1,9 +1,9 @@
 // Button pictures, the idle picture and the main window's resize rule.
 #include "mainform.h"
 
-#include "cameraview.h"
-#include "pictures.h"
-#include "tagbutton.h"
+#include "widgets/cameraview.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 
 #include <QApplication>
 #include <QIcon>

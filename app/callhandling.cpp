@@ -3,16 +3,16 @@
 // call button.
 #include "mainform.h"
 
-#include "cameraview.h"
+#include "widgets/cameraview.h"
 #include "l10n/messages.h"
-#include "pictures.h"
+#include "widgets/pictures.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
 #include "sip/enginecommandqueue.h"
 #include "sip/enginecommands.h"
 #include "sip/linphonecontrol.h"
 #include "sip/linphonerc.h"
-#include "tagbutton.h"
+#include "widgets/tagbutton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 // Program entry: one instance per user session, then the windows in their
 // order of creation.
-#include "global.h"
+#include "model/global.h"
 #include "mainform.h"
 
-#include "config/settingsform.h"
+#include "settings/settingsform.h"
 #include "diagnostics/diagnosticsform.h"
 #include "help/aboutform.h"
 #include "help/documentation.h"

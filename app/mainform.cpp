@@ -1,10 +1,10 @@
 #include "mainform.h"
 
-#include "cameraview.h"
+#include "widgets/cameraview.h"
 #include "config/configfile.h"
 #include "config/factorysettings.h"
 #include "config/inifile.h"
-#include "config/settingsform.h"
+#include "settings/settingsform.h"
 #include "diagnostics/diagnosticsform.h"
 #include "diagnostics/eventlog.h"
 #include "help/aboutform.h"
@@ -15,7 +15,7 @@
 #include "platform/folders.h"
 #include "platform/usersettings.h"
 #include "sip/linphonecontrol.h"
-#include "tagbutton.h"
+#include "widgets/tagbutton.h"
 #include "video/mjpegdecoder.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 //   videodisplay.cpp   camera picture, camera buttons, door tabs, layout
 #pragma once
 
-#include "global.h"
+#include "model/global.h"
 
 #include <QMainWindow>
 

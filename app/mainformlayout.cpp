@@ -3,8 +3,8 @@
 // door tabs and the timers.
 #include "mainform.h"
 
-#include "cameraview.h"
-#include "tagbutton.h"
+#include "widgets/cameraview.h"
+#include "widgets/tagbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 // the door and camera buttons.
 #include "mainform.h"
 
-#include "cameraview.h"
+#include "widgets/cameraview.h"
 #include "l10n/messages.h"
-#include "pictures.h"
-#include "tagbutton.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
 #include "video/urlsplit.h"

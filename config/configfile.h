@@ -3,7 +3,7 @@
 // window decides where the file lives and when it is read and written.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 class IniFile;
 

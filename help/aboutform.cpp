@@ -1,6 +1,6 @@
 #include "aboutform.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 #include "bandpicture.h"
 #include "helpstyle.h"
 

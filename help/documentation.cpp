@@ -1,6 +1,6 @@
 #include "documentation.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 #include "bandpicture.h"
 #include "helpstyle.h"
 #include "pdficon.h"

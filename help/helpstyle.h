@@ -3,7 +3,7 @@
 // below 96 dpi so that nothing shrinks to nothing.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 #include <QApplication>
 #include <QFont>

@@ -2,7 +2,7 @@
 // shows a hand cursor and reports a click.
 #pragma once
 
-#include "app/cameraview.h"
+#include "widgets/cameraview.h"
 
 class PdfIcon : public CameraView
 {

@@ -1,7 +1,7 @@
 // The caller of an incoming call, cut out of the engine's output.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 // Cuts the caller's "sip:" address out of one evaluated text: the user part
 // up to the first "@" of the text, the host up to the end mark (the first

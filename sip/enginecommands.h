@@ -2,7 +2,7 @@
 // configuration. Pure text; sending is the engine control's job.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 namespace EngineCommands {
 

@@ -8,7 +8,7 @@
 // (the user-interface) thread, so receivers there run in that order too.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 // every other line as it is.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // recognised by substrings, in a fixed order, and one text can hold several.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 #include <QList>
 

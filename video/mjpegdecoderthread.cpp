@@ -1,6 +1,6 @@
 #include "mjpegdecoderthread.h"
 
-#include "app/global.h"
+#include "model/global.h"
 #include "urlsplit.h"
 
 #include <new>

@@ -1,6 +1,6 @@
 #include "urlsplit.h"
 
-#include "app/global.h"
+#include "model/global.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // block of the log, closing with and without the question, and a restart's
 // order of saving.
 #include "app/mainform.h"
-#include "app/tagbutton.h"
-#include "config/settingsform.h"
+#include "widgets/tagbutton.h"
+#include "settings/settingsform.h"
 #include "diagnostics/diagnosticsform.h"
 #include "help/aboutform.h"
 #include "help/documentation.h"

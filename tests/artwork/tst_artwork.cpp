@@ -2,10 +2,10 @@
 // size sets, the start-up glyphs and widths, the idle picture, the rule's
 // table of widths and heights, the refusal during a first run and the
 // stored geometry passing the rule.
-#include "app/cameraview.h"
+#include "widgets/cameraview.h"
 #include "app/mainform.h"
-#include "app/pictures.h"
-#include "app/tagbutton.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 #include "support/appfixture.h"
 
 #include <QApplication>

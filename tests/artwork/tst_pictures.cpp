@@ -2,8 +2,8 @@
 // size its suffix names, found without regard to letter case, and the
 // loading operations that keep or clear what was shown when a name is
 // missing.
-#include "app/cameraview.h"
-#include "app/pictures.h"
+#include "widgets/cameraview.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -116,7 +116,7 @@ void TestPictures::namesInTheSourcesExist()
     const QRegularExpression family(QStringLiteral(
         "^(sluchatko|zamek|minimalizovat|kamera|Tivok_pozadi|Tivok_about|vlajka|pdf)"));
     QStringList checked;
-    for (const char *folder : {"app", "config", "help"}) {
+    for (const char *folder : {"app", "settings", "help", "widgets"}) {
         QDirIterator it(QStringLiteral(TIVOK_SOURCE_DIR "/") + QLatin1String(folder),
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
         while (it.hasNext()) {

@@ -1,7 +1,7 @@
 // The About window: the picture by screen density, the version label and
 // the texts.
-#include "app/global.h"
-#include "app/pictures.h"
+#include "model/global.h"
+#include "widgets/pictures.h"
 #include "help/aboutform.h"
 #include "help/bandpicture.h"
 

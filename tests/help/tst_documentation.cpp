@@ -1,8 +1,8 @@
 // The documentation window: its eight topics, the icons by screen density,
 // the wheel that scrolls only the topic list, and a click on each icon
 // asking the desktop to open the right document.
-#include "app/global.h"
-#include "app/pictures.h"
+#include "model/global.h"
+#include "widgets/pictures.h"
 #include "help/bandpicture.h"
 #include "help/documentation.h"
 #include "help/pdficon.h"

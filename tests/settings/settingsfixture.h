@@ -5,7 +5,7 @@
 
 #include "config/configfile.h"
 #include "config/inifile.h"
-#include "config/settingsform.h"
+#include "settings/settingsform.h"
 #include "platform/autostart.h"
 
 #include <QApplication>

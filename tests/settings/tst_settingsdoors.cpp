@@ -2,7 +2,7 @@
 // adding up to 100, removing the last one, and the factory values.
 #include "settingsdialogtest.h"
 
-#include "config/settingslocksection.h"
+#include "settings/settingslocksection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // when another door is chosen.
 #include "settingsdialogtest.h"
 
-#include "config/settingslocksection.h"
+#include "settings/settingslocksection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The settings dialog's rules without the window: the held passwords and
 // their mask, the number fields, the language list, the working copy of
 // the doors, the ring-tone list and the autostart entry's Exec quoting.
-#include "config/settingscredentials.h"
-#include "config/settingsdoortabs.h"
-#include "config/settingslanguages.h"
-#include "config/settingsnumbers.h"
-#include "config/settingsringtones.h"
+#include "settings/settingscredentials.h"
+#include "settings/settingsdoortabs.h"
+#include "settings/settingslanguages.h"
+#include "settings/settingsnumbers.h"
+#include "settings/settingsringtones.h"
 #include "platform/autostart.h"
 
 #include <QDir>

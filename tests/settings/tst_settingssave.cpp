@@ -3,7 +3,7 @@
 // "Zpět" changes nothing.
 #include "settingsdialogtest.h"
 
-#include "config/settingslocksection.h"
+#include "settings/settingslocksection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

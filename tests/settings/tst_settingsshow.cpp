@@ -3,7 +3,7 @@
 // captions and hints.
 #include "settingsdialogtest.h"
 
-#include "config/settingslocksection.h"
+#include "settings/settingslocksection.h"
 #include "help/documentation.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 
 #include "windowfixture.h"
 
-#include "app/tagbutton.h"
+#include "widgets/tagbutton.h"
 #include "l10n/messages.h"
 #include "sip/linphonecontrol.h"
 

@@ -9,8 +9,8 @@
 #include "windowfixture.h"
 
 #include "app/mainform.h"
-#include "app/pictures.h"
-#include "app/tagbutton.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 #include "l10n/messages.h"
 #include "platform/folders.h"
 #include "platform/staleprocesses.h"

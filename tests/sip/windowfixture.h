@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/mainform.h"
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 #include "platform/folders.h"
 #include "platform/staleprocesses.h"
 #include "support/appfixture.h"

@@ -1,7 +1,7 @@
 // Shared set-up for tests that build the program's windows in-process.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 #include "config/configfile.h"
 #include "config/inifile.h"
 #include "platform/folders.h"

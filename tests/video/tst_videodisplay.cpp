@@ -1,10 +1,10 @@
 // The main window's side of the video, with real widgets and scripted
 // cameras on loopback: frames, camera buttons, door tabs, the button layout
 // and the status texts of the stream's failures.
-#include "app/cameraview.h"
+#include "widgets/cameraview.h"
 #include "app/mainform.h"
-#include "app/pictures.h"
-#include "app/tagbutton.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 #include "cameraserver.h"
 #include "diagnostics/eventlog.h"
 #include "l10n/messages.h"

@@ -11,7 +11,7 @@
 // The window goes through the program's own ready path: the first
 // registration, then two seconds later the start of the selected door's
 // camera.
-#include "app/cameraview.h"
+#include "widgets/cameraview.h"
 #include "app/mainform.h"
 #include "cameraserver.h"
 #include "support/appfixture.h"

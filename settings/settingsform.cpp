@@ -1,6 +1,6 @@
 #include "settingsform.h"
 
-#include "factorysettings.h"
+#include "config/factorysettings.h"
 #include "settingslanguages.h"
 #include "settingslocksection.h"
 #include "settingsnumbers.h"

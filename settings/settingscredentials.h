@@ -7,7 +7,7 @@
 // replaces what is held.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // configuration until the dialog saves.
 #pragma once
 
-#include "app/global.h"
+#include "model/global.h"
 
 #include <array>
 

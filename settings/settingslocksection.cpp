@@ -1,6 +1,6 @@
 #include "settingslocksection.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QEvent>
 #include <QGridLayout>

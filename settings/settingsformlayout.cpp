@@ -4,7 +4,7 @@
 #include "settingslanguages.h"
 #include "settingslocksection.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
