@@ -1,10 +1,9 @@
 #include "mainform.h"
 
-#include "widgets/cameraview.h"
 #include "config/configfile.h"
+#include "config/configload.h"
 #include "config/factorysettings.h"
 #include "config/inifile.h"
-#include "settings/settingsform.h"
 #include "diagnostics/diagnosticsform.h"
 #include "diagnostics/eventlog.h"
 #include "help/aboutform.h"
@@ -14,13 +13,14 @@
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/usersettings.h"
+#include "settings/settingsform.h"
 #include "sip/linphonecontrol.h"
-#include "widgets/tagbutton.h"
 #include "video/mjpegdecoder.h"
+#include "widgets/cameraview.h"
+#include "widgets/tagbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -93,21 +93,11 @@ void TForm_Main::LoadConfig()
     const QString path = Folders::join(Global::ConfigFolder, ConfigFile::FileName);
     const FactorySettings factory
         = FactorySettings::load(Folders::join(Folders::programFolder(), FactorySettings::FileName));
-    IniFile ini;
-    const bool readable = ini.load(path);
-    const bool known = ini.hasSection(QStringLiteral("Application"))
-        || ini.hasSection(QStringLiteral("Register"));
-    if (QFile::exists(path) && (!readable || !known)) {
-        // Keep what the user had: the next save would replace it.
-        const QString copy = path + QStringLiteral(".damaged");
-        QFile::remove(copy);
-        QFile::copy(path, copy);
-        WriteLog(QStringLiteral("ERROR: The configuration file %1 could not be read; "
-                                "defaults are used and the file is kept as %2")
-                     .arg(path, copy));
-    }
-    Global::Config
-        = ConfigFile::read(ini, Global::ScreenScale, factory.SIPserverKey, Global::Config);
+    const ConfigLoad::Result loaded
+        = ConfigLoad::load(path, Global::ScreenScale, factory.SIPserverKey, Global::Config);
+    for (const QString &line : std::as_const(loaded.log))
+        WriteLog(line);
+    Global::Config = loaded.config;
 }
 
 void TForm_Main::SaveConfig()
@@ -119,13 +109,27 @@ void TForm_Main::SaveConfig()
                  + Global::ConfigFolder);
 }
 
+namespace {
+// The widest caption of a door's tab, in pixels at 96 dpi: a third of the
+// window.
+constexpr int DoorTabTextWidth = 200;
+} // namespace
+
 void TForm_Main::FillDoorTabs()
 {
     const QSignalBlocker blocker(TabDoors);
     while (TabDoors->count() > 0)
         TabDoors->removeTab(0);
-    for (int d = 0; d < Global::Config.Doors; ++d)
-        TabDoors->addTab(Global::Config.Door[d].DoorName);
+    // A name longer than a tab may be is elided, and shown whole as the
+    // tab's tip: the tabs must not push the window past its designed size.
+    const int widest = DoorTabTextWidth * qMax(1, Global::ScreenScale);
+    for (int d = 0; d < Global::Config.Doors; ++d) {
+        const QString &name = Global::Config.Door[d].DoorName;
+        const QString caption = TabDoors->fontMetrics().elidedText(name, Qt::ElideRight, widest);
+        TabDoors->addTab(caption);
+        if (caption != name)
+            TabDoors->setTabToolTip(d, name);
+    }
     if (TabDoors->count() > 0)
         TabDoors->setCurrentIndex(0);
     m_currentTab = TabDoors->currentIndex();

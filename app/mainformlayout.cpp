@@ -4,6 +4,7 @@
 #include "mainform.h"
 
 #include "widgets/cameraview.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/tagbutton.h"
 
 #include <QGridLayout>
@@ -42,7 +43,7 @@ void TForm_Main::buildWindow()
     topBarLayout = new QHBoxLayout(Panel3);
     topBarLayout->setContentsMargins(0, 0, 0, 0);
     topBarLayout->setSpacing(0);
-    Panel5 = new QLabel(Panel3);
+    Panel5 = new ElidedLabel(Panel3);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setAlignment(Qt::AlignCenter);
     QFont nameFont = Panel5->font();
@@ -75,7 +76,7 @@ void TForm_Main::buildWindow()
     ProgressBar1->setFixedSize(400 * scale, 32 * scale);
     middle->addWidget(ProgressBar1, 0, 0, Qt::AlignCenter);
     // The label fills the progress bar, so the text sits on the bar.
-    Label1 = new QLabel(tr("Program startuje ..."), ProgressBar1);
+    Label1 = new ElidedLabel(tr("Program startuje ..."), ProgressBar1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAttribute(Qt::WA_TranslucentBackground);

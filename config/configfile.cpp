@@ -162,7 +162,7 @@ void writeDoor(IniFile &ini, const TDoor &door, int d)
 namespace ConfigFile {
 
 TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKey,
-             const TConfig &previous)
+             const TConfig &previous, QStringList *problems)
 {
     TConfig c = previous;
     c.Form_Height = ini.readInteger(Application, QStringLiteral("Height"), 676);
@@ -181,10 +181,24 @@ TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKe
     // A first run always has exactly one door, read from "Door 1" with its
     // defaults, whatever the file says; otherwise a count out of range means
     // no door at all (and the first-run setup opens).
-    if (c.FirstRun)
+    if (c.FirstRun) {
         c.Doors = 1;
-    else if (c.Doors < 1 || c.Doors > MaxDoors)
+    } else if (c.Doors < 1 || c.Doors > MaxDoors) {
+        const QString written = ini.readString(Register, QStringLiteral("Doors"), QString());
         c.Doors = 0;
+        if (!written.isEmpty() && IniFile::parseInteger(written) != 0) {
+            // A count no save writes: the door sections that are there are
+            // the user's doors, and a save with no door would delete them.
+            while (c.Doors < MaxDoors && ini.hasSection(doorSection(c.Doors + 1)))
+                ++c.Doors;
+            if (problems)
+                problems->append(QStringLiteral("ERROR: The configuration file gives Doors=%1, "
+                                                "which is no door count; the %2 door sections "
+                                                "found in it are used")
+                                     .arg(written)
+                                     .arg(c.Doors));
+        }
+    }
     for (int d = 1; d <= c.Doors; ++d)
         c.Door[d - 1] = readDoor(ini, d);
     return c;

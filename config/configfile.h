@@ -22,9 +22,10 @@ namespace ConfigFile {
 inline const QString FileName = QStringLiteral("Tivok.ini");
 
 // defaultServerKey is the "SIPserverKey" used when the file has none (the
-// factory account from factory.ini).
+// factory account from factory.ini). What the file holds that a save would
+// lose is described in problems, one log line each.
 TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKey,
-             const TConfig &previous = {});
+             const TConfig &previous = {}, QStringList *problems = nullptr);
 IniFile write(const TConfig &config, const WindowGeometry &geometry);
 
 // Replaces the file at path with a fresh one: no section of a removed door

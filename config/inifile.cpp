@@ -28,9 +28,14 @@ QByteArray trimmedBlanks(const QByteArray &text)
 // The section name of a header line ("[name]"), if it is one.
 std::optional<QString> sectionName(const QByteArray &line)
 {
-    const QByteArray t = trimmedBlanks(line);
-    if (!t.startsWith('['))
+    // Most lines are no header: tell them apart without copying them, as
+    // every look-up passes all lines.
+    qsizetype first = 0;
+    while (first < line.size() && isBlank(line[first]))
+        ++first;
+    if (first == line.size() || line[first] != '[')
         return std::nullopt;
+    const QByteArray t = trimmedBlanks(line);
     const qsizetype close = t.indexOf(']');
     if (close < 0)
         return std::nullopt;
@@ -147,6 +152,34 @@ QStringList IniFile::sections() const
             result.append(*name);
     }
     return result;
+}
+
+QList<IniFile::CutValue> IniFile::limitValues(qsizetype maxLength)
+{
+    QList<CutValue> cuts;
+    QString section;
+    for (Line &line : m_lines) {
+        if (const auto name = sectionName(line.text)) {
+            section = *name;
+            continue;
+        }
+        const qsizetype eq = line.text.indexOf('=');
+        // No text of more bytes than characters: most lines end here.
+        if (eq < 0 || line.text.size() - eq - 1 <= maxLength)
+            continue;
+        const QByteArray key = trimmedBlanks(line.text.left(eq));
+        if (key.startsWith(';'))
+            continue; // a comment, as for look-ups
+        const QString value = QString::fromUtf8(line.text.mid(eq + 1));
+        if (value.size() <= maxLength)
+            continue;
+        qsizetype keep = maxLength;
+        if (keep > 0 && value.at(keep - 1).isHighSurrogate())
+            --keep;
+        cuts.append({section, QString::fromUtf8(key), value.size()});
+        line.text = line.text.left(eq + 1) + value.left(keep).toUtf8();
+    }
+    return cuts;
 }
 
 QString IniFile::unquote(QString raw)

@@ -45,6 +45,17 @@ public:
     bool hasSection(const QString &section) const;
     QStringList sections() const;
 
+    // Cuts every value longer than maxLength characters to that length, so
+    // that a value nobody could have meant cannot hold the program up.
+    // Returns what was cut, in the order of the file.
+    struct CutValue
+    {
+        QString section;
+        QString key;
+        qsizetype length = 0; // characters, before the cut
+    };
+    QList<CutValue> limitValues(qsizetype maxLength);
+
     // The text of a value as it stands after a key's "=", as the profile
     // functions read it: trimmed, one pair of enclosing quotes removed.
     static QString unquote(QString raw);

@@ -14,6 +14,9 @@ class EventLog : public QObject
 {
     Q_OBJECT
 public:
+    // Longest message text that is logged; the rest is cut with a marker.
+    static constexpr qsizetype MaxMessageLength = 4096;
+
     explicit EventLog(QObject *parent = nullptr);
 
     void setFilePath(const QString &path);
@@ -26,6 +29,13 @@ public:
     // anything failed; nothing else happens.
     bool appendLogFile(const QString &message);
 
+    // The message as it is logged. Much of what is logged comes from outside
+    // (camera headers, engine output, callers' names), so no character may
+    // break the line or drive a terminal: control characters other than the
+    // tab become escapes (\n, \r, \xNN, \uNNNN), and a text longer than
+    // MaxMessageLength is cut with a marker that says how much is missing.
+    static QString printable(const QString &message);
+
     // Local date and time as the user's locale writes it: short date, a
     // blank, the time with seconds.
     static QString dateTimeText(const QDateTime &when);
@@ -37,6 +47,8 @@ signals:
     void lineLogged(const QString &message);
 
 private:
+    bool appendLine(const QString &line);
+
     mutable QMutex m_mutex;
     QString m_filePath;
 };

@@ -184,6 +184,12 @@ bool TMJPEGDecoderThread::ClientConnected()
         const Result read = FClient.readLine(line, ReadTimeout);
         if (read == Result::TimedOut)
             break;
+        if (read == Result::TooLong) {
+            // No camera sends such a header; say so, and let the pause
+            // before the next attempt keep it from being fetched at full pace.
+            SendMessage(true, QStringLiteral("ERROR: VIDEO: MJPEG-Decoder header exception"));
+            return false;
+        }
         if (read != Result::Ok)
             return false;
         if (line.isEmpty())

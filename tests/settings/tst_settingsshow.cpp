@@ -56,8 +56,8 @@ void TestSettingsShow::showsConfiguration_data()
     QTest::newRow("no door") << "no-doors.ini" << QStringList {"5060", "5060", "5060"} << 1 << 7
                              << QStringList {} << false << false << false << "Button2";
     QTest::newRow("more than 100 doors, CS in capitals")
-        << "too-many-doors.ini" << QStringList {"5060", "5060", "5060"} << 0 << 0 << QStringList {}
-        << false << false << false << "Button2";
+        << "too-many-doors.ini" << QStringList {"5060", "5060", "5060"} << 0 << 0
+        << QStringList {"Kept"} << false << true << false << "Button2";
     QTest::newRow("first run, unknown NAT mode")
         << "first-run.ini" << QStringList {"5060", "5060", "5060"} << 0 << 0
         << QStringList {"Vchod"} << false << true << true << "Button1";

@@ -120,10 +120,13 @@ void TestConfigFile::doorRules_data()
     QTest::newRow("first run by missing key") << QByteArray() << QByteArray("5") << 1;
     QTest::newRow("five doors") << QByteArray("FirstRun=0") << QByteArray("5") << 5;
     QTest::newRow("hundred doors") << QByteArray("FirstRun=0") << QByteArray("100") << 100;
-    QTest::newRow("101 is no door") << QByteArray("FirstRun=0") << QByteArray("101") << 0;
     QTest::newRow("zero") << QByteArray("FirstRun=0") << QByteArray("0") << 0;
-    QTest::newRow("negative") << QByteArray("FirstRun=0") << QByteArray("-3") << 0;
-    QTest::newRow("not a number") << QByteArray("FirstRun=0") << QByteArray("x") << 0;
+    // A count out of range loses no door: the sections in the file count.
+    QTest::newRow("101 keeps the sections") << QByteArray("FirstRun=0") << QByteArray("101") << 5;
+    QTest::newRow("negative keeps the sections")
+        << QByteArray("FirstRun=0") << QByteArray("-3") << 5;
+    QTest::newRow("not a number keeps the sections")
+        << QByteArray("FirstRun=0") << QByteArray("x") << 5;
 }
 
 void TestConfigFile::doorRules()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -30,6 +31,9 @@ class TestEventLog : public QObject
 private slots:
     void lineFormats_data();
     void lineFormats();
+    void outsideTextCannotForgeLines_data();
+    void outsideTextCannotForgeLines();
+    void longTextIsBounded();
     void memoCapacity();
     void unwritableLogFileIsSilent();
     void linesFromTwoThreads();
@@ -75,6 +79,73 @@ void TestEventLog::lineFormats()
     // Created for its owner only: the log names accounts and addresses.
     QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther),
              QFile::Permissions());
+}
+
+void TestEventLog::outsideTextCannotForgeLines_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logged");
+    const QString forged = QStringLiteral("INFO: VIDEO: x\r\n01.01.2025 10:00:00\t\"STATUS: Tivok "
+                                          "registered to: 127.0.0.1\"\n");
+    QTest::newRow("forged line") << forged
+                                 << "INFO: VIDEO: x\\r\\n01.01.2025 10:00:00\t\"STATUS: Tivok "
+                                    "registered to: 127.0.0.1\"\\n";
+    QTest::newRow("escape sequence and bell")
+        << QStringLiteral("a\x1b[2J\x1b]0;title\x07" "b") << "a\\x1b[2J\\x1b]0;title\\x07b";
+    QTest::newRow("delete and C1 controls")
+        << QStringLiteral("a\x7f\u0085\u009bb") << "a\\x7f\\x85\\x9bb";
+    QTest::newRow("unicode line separators")
+        << QStringLiteral("a\u2028b\u2029c") << "a\\u2028b\\u2029c";
+    QTest::newRow("nul") << QString(QChar(0)) + QStringLiteral("z") << "\\x00z";
+}
+
+void TestEventLog::outsideTextCannotForgeLines()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, logged);
+    QTemporaryDir dir;
+    EventLog log;
+    TForm_Diagnostics diagnostics;
+    connect(&log, &EventLog::lineLogged, &diagnostics, &TForm_Diagnostics::AddLog);
+    log.setFilePath(dir.filePath(QStringLiteral("Tivok.log")));
+
+    log.write(message);
+    log.appendLogFile(message);
+
+    const QStringList lines = fileLines(log.filePath());
+    QCOMPARE(lines.size(), 2);
+    for (const QString &line : lines)
+        QVERIFY2(line.endsWith(QLatin1Char('"') + logged + QLatin1Char('"')), qPrintable(line));
+    QCOMPARE(diagnostics.memoLineCount(), 1);
+    QVERIFY(diagnostics.MemoLog->toPlainText().endsWith(QStringLiteral(": ") + logged));
+}
+
+void TestEventLog::longTextIsBounded()
+{
+    QTemporaryDir dir;
+    EventLog log;
+    log.setFilePath(dir.filePath(QStringLiteral("Tivok.log")));
+    const QString head = QStringLiteral("ERROR: VIDEO: ");
+    // Escapes count: a megabyte of bells is four megabytes once escaped.
+    for (const QChar fill : {QChar(u'x'), QChar(7)}) {
+        const QString message = head + QString(1000000, fill);
+        QSignalSpy memo(&log, &EventLog::lineLogged);
+        log.write(message);
+        QCOMPARE(memo.size(), 1);
+        const QString shown = memo.first().first().toString();
+        QVERIFY2(shown.size() <= EventLog::MaxMessageLength + 100, qPrintable(shown.right(100)));
+        QVERIFY(shown.startsWith(head));
+        QVERIFY2(shown.endsWith(QStringLiteral(" characters cut]")), qPrintable(shown.right(100)));
+    }
+    const QStringList lines = fileLines(log.filePath());
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].contains(QStringLiteral("xxx... [")));
+    QVERIFY(lines[1].contains(QStringLiteral("\\x07\\x07... [")));
+    // A text just within the bound stays whole.
+    const QString whole = head + QString(EventLog::MaxMessageLength - head.size(), QLatin1Char('y'));
+    QSignalSpy memo(&log, &EventLog::lineLogged);
+    log.write(whole);
+    QCOMPARE(memo.first().first().toString(), whole);
 }
 
 void TestEventLog::memoCapacity()

@@ -18,6 +18,8 @@ private slots:
     void appendsKeysAndSections();
     void savesOwnerOnlyAndReadsBack();
     void missingFileReadsEmpty();
+    void limitsLongValues_data();
+    void limitsLongValues();
 };
 
 void TestIniFile::readsValues_data()
@@ -157,6 +159,43 @@ void TestIniFile::missingFileReadsEmpty()
     QVERIFY(ini.load(dir.filePath(QStringLiteral("none.ini"))));
     QCOMPARE(ini.readInteger(QStringLiteral("A"), QStringLiteral("k"), 5), 5);
     QVERIFY(!ini.save(dir.filePath(QStringLiteral("no/such/folder/x.ini"))));
+}
+
+void TestIniFile::limitsLongValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("kept");
+    const QString czech = QString::fromUtf8("\xc5\x99");
+    const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e"); // two UTF-16 units
+    QTest::newRow("at the limit") << QString(8, QLatin1Char('a')) << QString(8, QLatin1Char('a'));
+    QTest::newRow("over the limit") << QString(9, QLatin1Char('a')) << QString(8, QLatin1Char('a'));
+    // More bytes than the limit, but not more characters.
+    QTest::newRow("two bytes a character") << czech.repeated(8) << czech.repeated(8);
+    QTest::newRow("no half character") << QString(7, QLatin1Char('a')) + clef + QStringLiteral("b")
+                                       << QString(7, QLatin1Char('a'));
+}
+
+void TestIniFile::limitsLongValues()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, kept);
+    IniFile ini;
+    ini.loadFromData("; note=" + QByteArray(40, 'n') + "\r\n[Door 1]\r\n Name =" + value.toUtf8()
+                     + "\r\nIP=1\r\n");
+    const QList<IniFile::CutValue> cuts = ini.limitValues(8);
+    QCOMPARE(ini.readString(QStringLiteral("Door 1"), QStringLiteral("Name"), {}), kept);
+    QCOMPARE(ini.readString(QStringLiteral("Door 1"), QStringLiteral("IP"), {}), QStringLiteral("1"));
+    // Comments are no values; the line ends stay.
+    QVERIFY(ini.data().startsWith("; note=" + QByteArray(40, 'n') + "\r\n"));
+    if (kept == value) {
+        QVERIFY(cuts.isEmpty());
+    } else {
+        QCOMPARE(cuts.size(), 1);
+        QCOMPARE(cuts.first().section, QStringLiteral("Door 1"));
+        QCOMPARE(cuts.first().key, QStringLiteral("Name"));
+        QCOMPARE(cuts.first().length, value.size());
+    }
+    QVERIFY(ini.data().endsWith("\r\nIP=1\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

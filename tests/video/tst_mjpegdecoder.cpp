@@ -2,6 +2,7 @@
 #include "cameraserver.h"
 #include "eventrecorder.h"
 #include "video/mjpegdecoder.h"
+#include "video/mjpegdecoderthread.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -89,6 +90,7 @@ private slots:
     void badInput_data();
     void badInput();
     void reconnectsAfterPeerClosed();
+    void headerLineOverTheLimitIsRetriedAfterAPause();
 
 private:
     struct Client
@@ -479,9 +481,9 @@ void TestMjpegDecoder::badInput_data()
     QTest::newRow("line over the limit")
         << QList<Step> {Step {0, CameraServer::responseHeader() + QByteArray(40000, 'A')}}
         << "error: ERROR: VIDEO: MJPEG-Decoder header exception";
-    QTest::newRow("header line over the limit") << QList<Step> {Step {
-        0, "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(20000, 'B') + "\r\n\r\n"}}
-                                                << "";
+    QTest::newRow("header line over the limit")
+        << QList<Step> {Step {0, "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(20000, 'B') + "\r\n\r\n"}}
+        << "error: ERROR: VIDEO: MJPEG-Decoder header exception";
     QTest::newRow("accepts and never answers") << QList<Step> {} << "state: invalidurl";
     QTest::newRow("body cut short")
         << QList<Step> {Step {0,
@@ -501,13 +503,7 @@ void TestMjpegDecoder::badInput()
     camera.setScript(script);
     Client client;
     client.decoder->Connect(camera.url(), QString());
-    if (expected.isEmpty()) {
-        // The header read fails; the worker tries again, slowly.
-        QTRY_VERIFY_WITH_TIMEOUT(camera.connectionCount() >= 2, Long);
-    } else {
-        QTRY_VERIFY_WITH_TIMEOUT(client.recorder.has(expected),
-                                 Long); // a read time-out may come first
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(client.recorder.has(expected), Long); // a read time-out may come first
     QVERIFY(client.recorder.frames.isEmpty());
     QVERIFY(stop(client));
 }
@@ -523,6 +519,31 @@ void TestMjpegDecoder::reconnectsAfterPeerClosed()
     QTRY_VERIFY_WITH_TIMEOUT(camera.requests().size() >= 2, Long);
     QVERIFY(client.recorder.has("error: ERROR: VIDEO: MJPEG-Decoder header exception"));
     QTRY_VERIFY_WITH_TIMEOUT(client.recorder.frames.size() >= 2, Long);
+    QVERIFY(stop(client));
+}
+
+void TestMjpegDecoder::headerLineOverTheLimitIsRetriedAfterAPause()
+{
+    // A megabyte in one header line: reported each time, and asked for again
+    // no sooner than a failed connection would be.
+    CameraServer camera;
+    QVERIFY(camera.listen());
+    camera.setScript(
+        {Step {0, "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(1024 * 1024, 'B') + "\r\n\r\n"}});
+    Client client;
+    QElapsedTimer sinceError;
+    connect(client.decoder.get(), &TMJPEGDecoder::OnError, this, [&] {
+        if (!sinceError.isValid())
+            sinceError.start();
+    });
+    client.decoder->Connect(camera.url(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(sinceError.isValid(), Long);
+    QVERIFY(client.recorder.has("error: ERROR: VIDEO: MJPEG-Decoder header exception"));
+    QCOMPARE(camera.connectionCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.connectionCount() >= 2, Long);
+    QVERIFY2(sinceError.elapsed() >= TMJPEGDecoderThread::RetryPause - 100,
+             qPrintable(QString::number(sinceError.elapsed())));
+    QVERIFY(client.recorder.states().isEmpty());
     QVERIFY(stop(client));
 }
 
