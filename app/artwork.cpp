@@ -25,24 +25,16 @@ constexpr int CameraButtonWidth = 56;
 
 } // namespace
 
-// The pictures follow the same scale as the widths: below 96 dpi the
-// buttons keep their design sizes, and so must the pictures inside them.
 QString TForm_Main::bottomRowSuffix()
 {
-    if (Global::widthScale() == 1)
-        return QStringLiteral("_60x60");
-    if (Global::widthScale() == 2)
-        return QStringLiteral("_120x120");
-    return QStringLiteral("_90x90");
+    return Global::bySizeSet<QString>(QStringLiteral("_60x60"), QStringLiteral("_90x90"),
+                                      QStringLiteral("_120x120"));
 }
 
 QString TForm_Main::cameraSuffix()
 {
-    if (Global::widthScale() == 1)
-        return QStringLiteral("_30x30");
-    if (Global::widthScale() == 2)
-        return QStringLiteral("_60x60");
-    return QStringLiteral("_45x45");
+    return Global::bySizeSet<QString>(QStringLiteral("_30x30"), QStringLiteral("_45x45"),
+                                      QStringLiteral("_60x60"));
 }
 
 void TForm_Main::setDesignTimeGlyphs()
@@ -94,14 +86,10 @@ void TForm_Main::ShowBackground()
     // Whatever frame was shown goes first; a picture that cannot be loaded
     // leaves the control empty.
     CameraImage->clear();
-    QString name;
-    if (Global::widthScale() == 1)
-        name = QStringLiteral("Tivok_pozadi_640");
-    else if (Global::widthScale() == 2)
-        name = QStringLiteral("Tivok_pozadi_1280");
-    else
-        name = QStringLiteral("Tivok_pozadi_960");
-    LoadPictureResource(CameraImage, name);
+    LoadPictureResource(CameraImage,
+                        Global::bySizeSet<QString>(QStringLiteral("Tivok_pozadi_640"),
+                                                   QStringLiteral("Tivok_pozadi_960"),
+                                                   QStringLiteral("Tivok_pozadi_1280")));
 }
 
 bool TForm_Main::resizeRule(bool visible, bool firstRun, int screenScale, int &newWidth,

@@ -3,15 +3,15 @@
 // call button.
 #include "mainform.h"
 
-#include "widgets/cameraview.h"
 #include "l10n/messages.h"
-#include "widgets/pictures.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
 #include "sip/enginecommandqueue.h"
 #include "sip/enginecommands.h"
 #include "sip/linphonecontrol.h"
 #include "sip/linphonerc.h"
+#include "widgets/cameraview.h"
+#include "widgets/pictures.h"
 #include "widgets/tagbutton.h"
 
 #include <QApplication>
@@ -322,7 +322,7 @@ void TForm_Main::RingTimerTimer()
     if (Panel1->palette().color(QPalette::Window) == QColor(Qt::red))
         paint(face, 0);
     else
-        paint(Qt::red, Global::ScreenScale == 2 ? 6 : 3);
+        paint(Qt::red, Global::bySizeSet(3, 3, 6));
 }
 
 // ---------------------------------------------------------------- call state

@@ -1,10 +1,10 @@
 // The four door buttons: a relay's code sent as DTMF in a short call.
 #include "mainform.h"
 
-#include "widgets/pictures.h"
 #include "sip/enginecommandqueue.h"
 #include "sip/enginecommands.h"
 #include "sip/linphonecontrol.h"
+#include "widgets/pictures.h"
 #include "widgets/tagbutton.h"
 
 #include <QTimer>

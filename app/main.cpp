@@ -1,13 +1,13 @@
 // Program entry: one instance per user session, then the windows in their
 // order of creation.
-#include "model/global.h"
 #include "mainform.h"
+#include "model/global.h"
 
-#include "settings/settingsform.h"
 #include "diagnostics/diagnosticsform.h"
 #include "help/aboutform.h"
 #include "help/documentation.h"
 #include "platform/singleinstance.h"
+#include "settings/settingsform.h"
 
 #include <QApplication>
 #include <QScreen>

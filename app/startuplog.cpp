@@ -4,14 +4,6 @@
 
 #include "platform/systeminfo.h"
 
-namespace {
-// Secrets never reach the log: a held value shows as this mask.
-QString masked(const QString &secret)
-{
-    return secret.isEmpty() ? QString() : QStringLiteral("######");
-}
-} // namespace
-
 void TForm_Main::WriteStartupLog()
 {
     const QString rule = QStringLiteral("----------------------------------------");
@@ -59,7 +51,7 @@ void TForm_Main::WriteStartupLog()
     ini(QStringLiteral("SIPregistrarIP"), c.SIPregistrarIP);
     ini(QStringLiteral("SIPregistrarPort"), number(c.SIPregistrarPort));
     ini(QStringLiteral("SIPserverAccount"), c.SIPserverAccount);
-    ini(QStringLiteral("SIPserverPassword"), masked(c.SIPserverPassword));
+    ini(QStringLiteral("SIPserverPassword"), maskedSecret(c.SIPserverPassword));
     ini(QStringLiteral("AuthenticationID"), c.SIPauthenticationID);
     ini(QStringLiteral("SIPproxyIP"), c.SIPproxyIP);
     ini(QStringLiteral("SIPproxyPort"), number(c.SIPproxyPort));
@@ -80,7 +72,7 @@ void TForm_Main::WriteStartupLog()
             const TRelay &relay = door.Rele[n - 1];
             const QString suffix = QString::number(n);
             // A relay code opens a door: it is a secret like a password.
-            ini(prefix + QStringLiteral("ReleTone") + suffix, masked(relay.ReleTone));
+            ini(prefix + QStringLiteral("ReleTone") + suffix, maskedSecret(relay.ReleTone));
             ini(prefix + QStringLiteral("CameraRele") + suffix, relay.CameraRele);
             ini(prefix + QStringLiteral("CameraUser") + suffix, relay.CameraUser);
         }

@@ -2,13 +2,13 @@
 // the door and camera buttons.
 #include "mainform.h"
 
-#include "widgets/cameraview.h"
 #include "l10n/messages.h"
-#include "widgets/pictures.h"
-#include "widgets/tagbutton.h"
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
 #include "video/urlsplit.h"
+#include "widgets/cameraview.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,12 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-// Credentials never reach the log; a held value shows as this mask.
-QString maskedCredentials(const QString &credentials)
-{
-    return credentials.isEmpty() ? QString() : QStringLiteral("######");
-}
 
 bool validDoor(int door)
 {
@@ -95,7 +89,7 @@ void TForm_Main::StartVideo(int selector)
         WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream from the auxiliary camera %1: ")
                      .arg(n)
                  + URLForLog(relay.CameraRele) + QLatin1Char(' ')
-                 + maskedCredentials(relay.CameraPassword));
+                 + maskedSecret(relay.CameraPassword));
         MJPEGDecoder->Connect(relay.CameraRele, relay.CameraPassword);
         return;
     }
@@ -120,7 +114,7 @@ void TForm_Main::startIntercomCamera(int door)
     const QString link = QStringLiteral("http://") + d.DoorPhoneIP + QLatin1Char(':')
         + QString::number(d.DoorPhonePort) + QStringLiteral("/video.mjpg");
     WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream: ") + link + QLatin1Char(' ')
-             + maskedCredentials(d.DoorPhonePassword));
+             + maskedSecret(d.DoorPhonePassword));
     MJPEGDecoder->Connect(link, d.DoorPhonePassword);
 }
 

@@ -1,8 +1,8 @@
 #include "aboutform.h"
 
-#include "widgets/pictures.h"
 #include "bandpicture.h"
 #include "helpstyle.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -65,11 +65,9 @@ TForm_About::TForm_About(QWidget *parent)
 
 QString TForm_About::aboutPictureName()
 {
-    if (Global::ScreenScale == 1)
-        return QStringLiteral("Tivok_about_480");
-    if (Global::ScreenScale == 2)
-        return QStringLiteral("Tivok_about_960");
-    return QStringLiteral("Tivok_about_720");
+    return Global::bySizeSet<QString>(QStringLiteral("Tivok_about_480"),
+                                      QStringLiteral("Tivok_about_720"),
+                                      QStringLiteral("Tivok_about_960"));
 }
 
 void TForm_About::retranslate()

@@ -1,11 +1,11 @@
 #include "documentation.h"
 
-#include "widgets/pictures.h"
 #include "bandpicture.h"
 #include "helpstyle.h"
 #include "pdficon.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -42,11 +42,8 @@ namespace {
 
 QString bandSuffix()
 {
-    if (Global::ScreenScale == 1)
-        return QStringLiteral("_723");
-    if (Global::ScreenScale == 2)
-        return QStringLiteral("_1446");
-    return QStringLiteral("_1085");
+    return Global::bySizeSet<QString>(QStringLiteral("_723"), QStringLiteral("_1085"),
+                                      QStringLiteral("_1446"));
 }
 
 } // namespace
@@ -145,11 +142,8 @@ TDocumentation::TDocumentation(QWidget *parent)
 void TDocumentation::FormCreate()
 {
     // At 96 dpi (and below) the design picture stays.
-    QString name;
-    if (Global::ScreenScale == 2)
-        name = QStringLiteral("pdf_120x120");
-    else if (Global::ScreenScale >= 3)
-        name = QStringLiteral("pdf_90x90");
+    const QString name = Global::bySizeSet<QString>({}, QStringLiteral("pdf_90x90"),
+                                                    QStringLiteral("pdf_120x120"));
     if (name.isEmpty())
         return;
     for (PdfIcon *icon : Icons)

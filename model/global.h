@@ -100,6 +100,33 @@ inline int widthScale()
     return ScreenScale > 1 ? ScreenScale : 1;
 }
 
+// The three sizes every picture of the program comes in. Below 96 dpi the
+// layout keeps its design sizes (see widthScale), and so do the pictures.
+enum class SizeSet { Small, Medium, Large };
+
+// Small at 96 dpi and below, large at 192 dpi, medium at any other scale.
+inline SizeSet sizeSetFor(int screenScale)
+{
+    if (screenScale <= 1)
+        return SizeSet::Small;
+    return screenScale == 2 ? SizeSet::Large : SizeSet::Medium;
+}
+
+// One of three values by the size set of this screen (or of the scale given).
+template<typename T>
+T bySizeSet(const T &small, const T &medium, const T &large, int screenScale = ScreenScale)
+{
+    switch (sizeSetFor(screenScale)) {
+    case SizeSet::Small:
+        return small;
+    case SizeSet::Large:
+        return large;
+    case SizeSet::Medium:
+        break;
+    }
+    return medium;
+}
+
 // The window may only grow past this width; see the main window's resize rule.
 inline int wideWindowThreshold()
 {
@@ -107,6 +134,14 @@ inline int wideWindowThreshold()
 }
 
 } // namespace Global
+
+// What the log, the settings dialog and the engine's traffic show in place
+// of a secret that is held; an empty secret stays empty.
+inline const QString SecretMask = QStringLiteral("######");
+inline QString maskedSecret(const QString &secret)
+{
+    return secret.isEmpty() ? QString() : SecretMask;
+}
 
 // User name and password as one Base64 text of "user:password" (one byte a
 // character, "?" for what does not fit a byte); empty when either part is.

@@ -15,7 +15,8 @@
 
 namespace SettingsCredentials {
 
-inline const QString Mask = QStringLiteral("######");
+// A password edit shows the program's one secret mask while a value is held.
+inline const QString &Mask = ::SecretMask;
 // The fixed user name of an intercom's service web interface.
 inline const QString DoorWebUser = QStringLiteral("admin");
 

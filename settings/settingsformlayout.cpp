@@ -362,7 +362,7 @@ void TForm_Settings::buildControls()
 void TForm_Settings::FormCreate()
 {
     const int scale = Global::ScreenScale;
-    const QSize flag = scale == 1 ? QSize(30, 20) : scale == 2 ? QSize(60, 40) : QSize(45, 30);
+    const QSize flag = Global::bySizeSet(QSize(30, 20), QSize(45, 30), QSize(60, 40));
     ComboBoxEx1->setIconSize(flag);
     for (const QString &code : SettingsLanguages::codes()) {
         const QImage picture = Pictures::load(SettingsLanguages::flagPictureName(code, scale));

@@ -1,5 +1,7 @@
 #include "settingslanguages.h"
 
+#include "model/global.h"
+
 namespace SettingsLanguages {
 
 const QStringList &codes()
@@ -18,14 +20,8 @@ int indexOf(const QString &iso)
 
 QString flagSize(int screenScale)
 {
-    switch (screenScale) {
-    case 1:
-        return QStringLiteral("30x20");
-    case 2:
-        return QStringLiteral("60x40");
-    default:
-        return QStringLiteral("45x30");
-    }
+    return Global::bySizeSet<QString>(QStringLiteral("30x20"), QStringLiteral("45x30"),
+                                      QStringLiteral("60x40"), screenScale);
 }
 
 QString flagPictureName(const QString &code, int screenScale)

@@ -28,6 +28,6 @@ QString registerCommandForLog(const TConfig &config);
 QString callCommand(const TConfig &config, const TDoor &door, bool audioOnly = false);
 
 // What the log shows in place of a secret (a door code, a password).
-inline const QString SecretMask = QStringLiteral("######");
+using ::SecretMask;
 
 } // namespace EngineCommands

@@ -120,5 +120,5 @@ QString URLForLog(const QString &URL)
     const qsizetype colon = URL.indexOf(QLatin1Char(':'), restAt);
     if (colon < 0 || colon > atPos)
         return URL; // a user name alone is no secret
-    return URL.left(colon + 1) + QStringLiteral("######") + URL.mid(atPos);
+    return URL.left(colon + 1) + SecretMask + URL.mid(atPos);
 }

@@ -26,7 +26,7 @@ void TestAbout::pictureByScreenScale_data()
     QTest::addColumn<int>("scale");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QSize>("size");
-    QTest::addRow("0") << 0 << "Tivok_about_720" << QSize(720, 930);
+    QTest::addRow("0") << 0 << "Tivok_about_480" << QSize(480, 620);
     QTest::addRow("1") << 1 << "Tivok_about_480" << QSize(480, 620);
     QTest::addRow("2") << 2 << "Tivok_about_960" << QSize(960, 1240);
     QTest::addRow("3") << 3 << "Tivok_about_720" << QSize(720, 930);

@@ -217,7 +217,7 @@ void TestSettingsRules::flagPictureNames_data()
     QTest::newRow("96 dpi") << "cs" << 1 << "vlajka_CS_30x20";
     QTest::newRow("192 dpi") << "en" << 2 << "vlajka_EN_60x40";
     QTest::newRow("288 dpi") << "de" << 3 << "vlajka_DE_45x30";
-    QTest::newRow("below 96 dpi") << "ro" << 0 << "vlajka_RO_45x30";
+    QTest::newRow("below 96 dpi") << "ro" << 0 << "vlajka_RO_30x20";
 }
 
 void TestSettingsRules::flagPictureNames()
