@@ -1,5 +1,6 @@
 #include "configfile.h"
 
+#include "configfields.h"
 #include "inifile.h"
 
 #include <QFile>
@@ -8,137 +9,79 @@
 
 namespace {
 
-const QString Application = QStringLiteral("Application");
-const QString Register = QStringLiteral("Register");
-
-// The "Register" section, in the order the file is written. SIPserverKey
-// holds the account and its password together, in key form.
-struct ServerKey
-{
-};
-struct RegisterKey
-{
-    const char *key;
-    std::variant<QString TConfig::*, qint32 TConfig::*, ServerKey> field;
-    const char *textDefault = "";
-    qint32 integerDefault = 0;
-};
-const RegisterKey RegisterKeys[] = {
-    {"SIPserverIP", &TConfig::SIPserverIP, "192.168.1.250"},
-    {"SIPauthenticationID", &TConfig::SIPauthenticationID},
-    {"SIPserverPort", &TConfig::SIPserverPort, "", 5060},
-    {"SIPregistrarIP", &TConfig::SIPregistrarIP},
-    {"SIPregistrarPort", &TConfig::SIPregistrarPort, "", 5060},
-    {"SIPserverKey", ServerKey {}},
-    {"SIPproxyIP", &TConfig::SIPproxyIP},
-    {"SIPproxyPort", &TConfig::SIPproxyPort, "", 5060},
-    {"OutboundProxyIP", &TConfig::OutboundProxyIP},
-    {"NATcase", &TConfig::NATcase},
-    {"Public_IP", &TConfig::Public_IP},
-    {"STUN_IP", &TConfig::STUN_IP},
-    {"Doors", &TConfig::Doors},
-};
+using namespace ConfigFields;
 
 template<class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
 
-void readRegister(const IniFile &ini, const QString &defaultServerKey, TConfig &c)
+const QString Register = sectionName(Section::Register);
+
+void readRecord(const IniFile &ini, int screenScale, const QString &defaultServerKey, TConfig &c)
 {
-    for (const RegisterKey &k : RegisterKeys) {
-        const QString key = QLatin1String(k.key);
+    for (const RecordField &f : recordFields()) {
+        const QString section = sectionName(f.section);
+        const QString key = QLatin1String(f.key);
+        if (f.stored != Stored::Plain) {
+            const TCredentials account
+                = DecodeCredentials(ini.readString(section, key, defaultServerKey));
+            setText(f, c, f.stored == Stored::KeyUser ? account.User : account.Password);
+            continue;
+        }
+        const qint32 number = f.scaledDefault ? f.numberDefault * screenScale : f.numberDefault;
         std::visit(Overloaded {
-                       [&](QString TConfig::*field) {
-                           c.*field = ini.readString(Register, key, QLatin1String(k.textDefault));
+                       [&](QString TConfig::*m) {
+                           c.*m = ini.readString(section, key, QLatin1String(f.textDefault));
                        },
-                       [&](qint32 TConfig::*field) {
-                           c.*field = ini.readInteger(Register, key, k.integerDefault);
-                       },
-                       [&](ServerKey) {
-                           const TCredentials account
-                               = DecodeCredentials(ini.readString(Register, key, defaultServerKey));
-                           c.SIPserverAccount = account.User;
-                           c.SIPserverPassword = account.Password;
-                       },
+                       [&](qint32 TConfig::*m) { c.*m = ini.readInteger(section, key, number); },
+                       [&](bool TConfig::*m) { c.*m = ini.readBool(section, key, number != 0); },
                    },
-                   k.field);
+                   f.field);
     }
 }
 
-void writeRegister(IniFile &ini, const TConfig &c)
+void writeRecord(IniFile &ini, const TConfig &c)
 {
-    for (const RegisterKey &k : RegisterKeys) {
-        const QString key = QLatin1String(k.key);
+    for (const RecordField &f : recordFields()) {
+        const QString section = sectionName(f.section);
+        const QString key = QLatin1String(f.key);
+        if (f.stored == Stored::KeyUser) {
+            ini.writeString(section, key,
+                            EncodeCredentials(c.SIPserverAccount, c.SIPserverPassword));
+            continue;
+        }
+        if (f.stored == Stored::KeyPassword)
+            continue; // written with the account
         std::visit(Overloaded {
-                       [&](QString TConfig::*field) { ini.writeString(Register, key, c.*field); },
-                       [&](qint32 TConfig::*field) { ini.writeInteger(Register, key, c.*field); },
-                       [&](ServerKey) {
-                           ini.writeString(
-                               Register, key,
-                               EncodeCredentials(c.SIPserverAccount, c.SIPserverPassword));
-                       },
+                       [&](QString TConfig::*m) { ini.writeString(section, key, c.*m); },
+                       [&](qint32 TConfig::*m) { ini.writeInteger(section, key, c.*m); },
+                       [&](bool TConfig::*m) { ini.writeBool(section, key, c.*m); },
                    },
-                   k.field);
+                   f.field);
     }
-}
-
-struct DoorTextKey
-{
-    const char *key;
-    QString TDoor::*field;
-    const char *def;
-};
-const DoorTextKey DoorTextsBeforePort[] = {
-    {"DoorName", &TDoor::DoorName, "###"},
-    {"DoorPhoneIP", &TDoor::DoorPhoneIP, "192.168.1.250"},
-};
-const DoorTextKey DoorTextsAfterPort[] = {
-    {"DoorPhoneKey", &TDoor::DoorPhonePassword, ""},
-    {"DoorPhoneCallNumber", &TDoor::DoorPhoneCallNumber, "250"},
-    {"DoorPhoneIncommingCallNumber", &TDoor::DoorPhoneIncommingCallNumber, ""},
-};
-// Per relay n = 1..4: ReleTone<n>, CameraRele<n>, CameraUser<n>, CameraKey<n>.
-struct RelayKey
-{
-    const char *prefix;
-    QString TRelay::*field;
-};
-const RelayKey RelayKeys[] = {
-    {"ReleTone", &TRelay::ReleTone},
-    {"CameraRele", &TRelay::CameraRele},
-    {"CameraUser", &TRelay::CameraUser},
-    {"CameraKey", &TRelay::CameraPassword},
-};
-const char DoorPortKey[] = "DoorPhonePort";
-constexpr qint32 DoorPortDefault = 80;
-
-QString doorSection(int d)
-{
-    return QStringLiteral("Door %1").arg(d);
-}
-QString relayKey(const RelayKey &k, int n)
-{
-    return QLatin1String(k.prefix) + QString::number(n);
 }
 
 TDoor readDoor(const IniFile &ini, int d)
 {
     const QString section = doorSection(d);
     TDoor door;
-    auto text = [&](const DoorTextKey &k) {
-        door.*k.field = ini.readString(section, QLatin1String(k.key), QLatin1String(k.def));
-    };
-    for (const auto &k : DoorTextsBeforePort)
-        text(k);
-    // The port keeps its low 16 bits, so 65616 reads as 80.
-    door.DoorPhonePort
-        = quint16(ini.readInteger(section, QLatin1String(DoorPortKey), DoorPortDefault));
-    for (const auto &k : DoorTextsAfterPort)
-        text(k);
+    for (const DoorField &f : doorFields()) {
+        const QString key = QLatin1String(f.key);
+        std::visit(Overloaded {
+                       [&](QString TDoor::*m) {
+                           door.*m = ini.readString(section, key, QLatin1String(f.textDefault));
+                       },
+                       // The port keeps its low 16 bits, so 65616 reads as 80.
+                       [&](quint16 TDoor::*m) {
+                           door.*m = quint16(ini.readInteger(section, key, f.numberDefault));
+                       },
+                   },
+                   f.field);
+    }
     for (int n = 1; n <= RelayCount; ++n) {
-        for (const auto &k : RelayKeys)
-            door.Rele[n - 1].*k.field = ini.readString(section, relayKey(k, n), QString());
+        for (const RelayField &f : relayFields())
+            door.Rele[n - 1].*f.field = ini.readString(section, relayKey(f, n), QString());
     }
     return door;
 }
@@ -146,14 +89,17 @@ TDoor readDoor(const IniFile &ini, int d)
 void writeDoor(IniFile &ini, const TDoor &door, int d)
 {
     const QString section = doorSection(d);
-    for (const auto &k : DoorTextsBeforePort)
-        ini.writeString(section, QLatin1String(k.key), door.*k.field);
-    ini.writeInteger(section, QLatin1String(DoorPortKey), door.DoorPhonePort);
-    for (const auto &k : DoorTextsAfterPort)
-        ini.writeString(section, QLatin1String(k.key), door.*k.field);
+    for (const DoorField &f : doorFields()) {
+        const QString key = QLatin1String(f.key);
+        std::visit(Overloaded {
+                       [&](QString TDoor::*m) { ini.writeString(section, key, door.*m); },
+                       [&](quint16 TDoor::*m) { ini.writeInteger(section, key, door.*m); },
+                   },
+                   f.field);
+    }
     for (int n = 1; n <= RelayCount; ++n) {
-        for (const auto &k : RelayKeys)
-            ini.writeString(section, relayKey(k, n), door.Rele[n - 1].*k.field);
+        for (const RelayField &f : relayFields())
+            ini.writeString(section, relayKey(f, n), door.Rele[n - 1].*f.field);
     }
 }
 
@@ -165,18 +111,7 @@ TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKe
              const TConfig &previous, QStringList *problems)
 {
     TConfig c = previous;
-    c.Form_Height = ini.readInteger(Application, QStringLiteral("Height"), 676);
-    c.Form_Width = ini.readInteger(Application, QStringLiteral("Width"), 658);
-    c.Form_Top = ini.readInteger(Application, QStringLiteral("Top"), screenScale * 25);
-    c.Form_Left = ini.readInteger(Application, QStringLiteral("Left"), screenScale * 25);
-    c.FirstRun = ini.readBool(Application, QStringLiteral("FirstRun"), true);
-    c.ChMinimizeOnStart = ini.readBool(Application, QStringLiteral("MinimizeOnStart"), true);
-    c.CurrentLanguageISO
-        = ini.readString(Application, QStringLiteral("CurrentLanguageISO"), QStringLiteral("en"));
-    c.LocalRing
-        = ini.readString(Application, QStringLiteral("LocalRing"), QStringLiteral("sound1.wav"));
-
-    readRegister(ini, defaultServerKey, c);
+    readRecord(ini, screenScale, defaultServerKey, c);
 
     // A first run always has exactly one door, read from "Door 1" with its
     // defaults, whatever the file says; otherwise a count out of range means
@@ -206,17 +141,14 @@ TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKe
 
 IniFile write(const TConfig &c, const WindowGeometry &geometry)
 {
+    // The window's size and place come from the window itself.
+    TConfig saved = c;
+    saved.Form_Height = geometry.height;
+    saved.Form_Width = geometry.width;
+    saved.Form_Top = geometry.top;
+    saved.Form_Left = geometry.left;
     IniFile ini;
-    ini.writeInteger(Application, QStringLiteral("Height"), geometry.height);
-    ini.writeInteger(Application, QStringLiteral("Width"), geometry.width);
-    ini.writeInteger(Application, QStringLiteral("Top"), geometry.top);
-    ini.writeInteger(Application, QStringLiteral("Left"), geometry.left);
-    ini.writeBool(Application, QStringLiteral("FirstRun"), c.FirstRun);
-    ini.writeBool(Application, QStringLiteral("MinimizeOnStart"), c.ChMinimizeOnStart);
-    ini.writeString(Application, QStringLiteral("CurrentLanguageISO"), c.CurrentLanguageISO);
-    ini.writeString(Application, QStringLiteral("LocalRing"), c.LocalRing);
-
-    writeRegister(ini, c);
+    writeRecord(ini, saved);
 
     if (c.Doors >= 1 && c.Doors <= MaxDoors) {
         for (int d = 1; d <= c.Doors; ++d)

@@ -142,19 +142,10 @@ void TForm_Settings::FormShow()
     }
     m_shownTab = -1;
 
-    Edit7->setText(c.SIPserverAccount);
+    for (const auto &[field, edit] : recordBindings())
+        edit->setText(ConfigFields::text(*field, c));
     m_held.HesloSIP = c.SIPserverPassword;
     Edit5->setText(maskFor(m_held.HesloSIP));
-    Edit11->setText(c.SIPserverIP);
-    Edit17->setText(QString::number(c.SIPserverPort));
-    Edit32->setText(c.SIPregistrarIP);
-    Edit33->setText(QString::number(c.SIPregistrarPort));
-    Edit34->setText(c.SIPauthenticationID);
-    Edit18->setText(c.SIPproxyIP);
-    Edit19->setText(QString::number(c.SIPproxyPort));
-    Edit8->setText(c.OutboundProxyIP);
-    Edit13->setText(c.Public_IP);
-    Edit14->setText(c.STUN_IP);
     MinimizeOnStart->setChecked(c.ChMinimizeOnStart);
     // A mode the program does not know shows as the local network.
     QAbstractButton *mode = RadioItems->button(c.NATcase);
@@ -222,20 +213,53 @@ void TForm_Settings::showDoor(int index)
     if (index < 0 || index >= m_doors.count())
         return;
     const TDoor &door = m_doors.Tabs[index];
-    Edit21->setText(door.DoorName);
-    Edit1->setText(door.DoorPhoneIP);
-    Edit15->setText(QString::number(door.DoorPhonePort));
-    Edit2->setText(door.DoorPhoneCallNumber);
-    Edit31->setText(door.DoorPhoneIncommingCallNumber);
+    for (const auto &[field, edit] : doorBindings())
+        edit->setText(ConfigFields::text(*field, door));
     m_held.loadDoor(door);
     Edit16->setText(maskFor(m_held.HesloVidea));
     for (int k = 0; k < RelayCount; ++k) {
-        SettingsLockSection *section = LockSections[k];
-        section->DtmfEdit->setText(door.Rele[k].ReleTone);
-        section->LinkEdit->setText(door.Rele[k].CameraRele);
-        section->UserEdit->setText(door.Rele[k].CameraUser);
-        section->PasswordEdit->setText(maskFor(m_held.HesloKamera[k]));
+        for (const auto &[field, edit] : relayBindings(k))
+            edit->setText(door.Rele[k].*field->field);
+        LockSections[k]->PasswordEdit->setText(maskFor(m_held.HesloKamera[k]));
     }
+}
+
+QList<TForm_Settings::RecordBinding> TForm_Settings::recordBindings() const
+{
+    using ConfigFields::recordField;
+    return {
+        {recordField(u"SIPserverAccount"), Edit7},  {recordField(u"SIPserverIP"), Edit11},
+        {recordField(u"SIPserverPort"), Edit17},    {recordField(u"SIPregistrarIP"), Edit32},
+        {recordField(u"SIPregistrarPort"), Edit33}, {recordField(u"SIPauthenticationID"), Edit34},
+        {recordField(u"SIPproxyIP"), Edit18},       {recordField(u"SIPproxyPort"), Edit19},
+        {recordField(u"OutboundProxyIP"), Edit8},   {recordField(u"Public_IP"), Edit13},
+        {recordField(u"STUN_IP"), Edit14}};
+}
+
+QList<TForm_Settings::DoorBinding> TForm_Settings::doorBindings() const
+{
+    using ConfigFields::doorField;
+    return {{doorField(u"DoorName"), Edit21},
+            {doorField(u"DoorPhoneIP"), Edit1},
+            {doorField(u"DoorPhonePort"), Edit15},
+            {doorField(u"DoorPhoneCallNumber"), Edit2},
+            {doorField(u"DoorPhoneIncommingCallNumber"), Edit31}};
+}
+
+QList<TForm_Settings::RelayBinding> TForm_Settings::relayBindings(int relay) const
+{
+    const SettingsLockSection *section = LockSections[relay];
+    QList<RelayBinding> bindings;
+    for (const ConfigFields::RelayField &field : ConfigFields::relayFields()) {
+        const QString key = QLatin1String(field.prefix);
+        QLineEdit *edit = key == QLatin1String("ReleTone") ? section->DtmfEdit
+            : key == QLatin1String("CameraRele")           ? section->LinkEdit
+            : key == QLatin1String("CameraUser")           ? section->UserEdit
+                                                           : nullptr; // the password: held
+        if (edit)
+            bindings.append({&field, edit});
+    }
+    return bindings;
 }
 
 void TForm_Settings::StoreShownDoor()
@@ -248,20 +272,20 @@ void TForm_Settings::StoreShownDoor()
         return;
     }
     TDoor &door = m_doors.Tabs[t];
-    door.DoorName = Edit21->text();
+    for (const auto &[field, edit] : doorBindings()) {
+        // The callers check the port first; a bad one never reaches this point.
+        if (ConfigFields::isNumber(*field))
+            ConfigFields::setNumber(*field, door,
+                                    SettingsNumbers::parsePort(edit->text()).value_or(0));
+        else
+            ConfigFields::setText(*field, door, edit->text());
+    }
     if (t < TabSet1->count())
         TabSet1->setTabText(t, door.DoorName.isEmpty() ? QString::number(t + 1) : door.DoorName);
-    door.DoorPhoneIP = Edit1->text();
-    // The callers check the port first; a bad one never reaches this point.
-    door.DoorPhonePort = quint16(SettingsNumbers::parsePort(Edit15->text()).value_or(0));
     m_held.storeDoor(door);
-    door.DoorPhoneCallNumber = Edit2->text();
-    door.DoorPhoneIncommingCallNumber = Edit31->text();
     for (int k = 0; k < RelayCount; ++k) {
-        const SettingsLockSection *section = LockSections[k];
-        door.Rele[k].ReleTone = section->DtmfEdit->text();
-        door.Rele[k].CameraRele = section->LinkEdit->text();
-        door.Rele[k].CameraUser = section->UserEdit->text();
+        for (const auto &[field, edit] : relayBindings(k))
+            door.Rele[k].*field->field = edit->text();
     }
 }
 
@@ -270,10 +294,8 @@ void TForm_Settings::presetShownDoor(int number)
     QScopedValueRollback<bool> guard(m_completing, true);
     clearDoorFields();
     const TDoor preset = SettingsDoorTabs::presetDoor(number);
-    Edit21->setText(preset.DoorName);
-    Edit1->setText(preset.DoorPhoneIP);
-    Edit15->setText(QString::number(preset.DoorPhonePort));
-    Edit2->setText(preset.DoorPhoneCallNumber);
+    for (const auto &[field, edit] : doorBindings())
+        edit->setText(ConfigFields::text(*field, preset));
     m_held.forgetDoor();
 }
 
@@ -403,18 +425,13 @@ void TForm_Settings::Button1Click()
         SetAutoStart(AfterLaunch->isChecked());
     StoreShownDoor();
     c.FirstRun = false;
-    c.SIPserverIP = Edit11->text();
-    c.SIPserverPort = *SettingsNumbers::parsePort(Edit17->text());
-    c.SIPregistrarIP = Edit32->text();
-    c.SIPregistrarPort = *SettingsNumbers::parsePort(Edit33->text());
-    c.SIPserverAccount = Edit7->text();
+    for (const auto &[field, edit] : recordBindings()) {
+        if (ConfigFields::isNumber(*field))
+            ConfigFields::setNumber(*field, c, *SettingsNumbers::parsePort(edit->text()));
+        else
+            ConfigFields::setText(*field, c, edit->text());
+    }
     c.SIPserverPassword = m_held.HesloSIP;
-    c.SIPauthenticationID = Edit34->text();
-    c.SIPproxyIP = Edit18->text();
-    c.SIPproxyPort = *SettingsNumbers::parsePort(Edit19->text());
-    c.OutboundProxyIP = Edit8->text();
-    c.Public_IP = Edit13->text();
-    c.STUN_IP = Edit14->text();
     c.NATcase = qMax(0, RadioItems->checkedId());
     c.LocalRing = ComboBox1->currentText();
     c.ChMinimizeOnStart = MinimizeOnStart->isChecked();

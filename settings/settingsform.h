@@ -3,6 +3,7 @@
 // and shown non-modally; every show starts again from Config.
 #pragma once
 
+#include "config/configfields.h"
 #include "settingscredentials.h"
 #include "settingsdoortabs.h"
 
@@ -131,6 +132,27 @@ private:
     void caption(QGroupBox *box, const char *text);
     void hint(QWidget *widget, const char *text, bool tooltip = true);
     void LogLine(const QString &text);
+
+    // The plain edits of the server, of a door and of a door's relays, each
+    // bound to its field of the configuration.
+    struct RecordBinding
+    {
+        const ConfigFields::RecordField *field;
+        QLineEdit *edit;
+    };
+    struct DoorBinding
+    {
+        const ConfigFields::DoorField *field;
+        QLineEdit *edit;
+    };
+    struct RelayBinding
+    {
+        const ConfigFields::RelayField *field;
+        QLineEdit *edit;
+    };
+    QList<RecordBinding> recordBindings() const;
+    QList<DoorBinding> doorBindings() const;
+    QList<RelayBinding> relayBindings(int relay) const;
 
     void StoreShownDoor();
     void showDoor(int index);
