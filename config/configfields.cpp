@@ -1,6 +1,7 @@
 #include "configfields.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace ConfigFields {
@@ -186,10 +187,34 @@ const RelayField RelayFields[] = {
     {.prefix = "CameraKey", .field = &TRelay::CameraPassword, .secret = true},
 };
 
-template<class... Ts> struct Overloaded : Ts...
+// A field's value as text and back: numbers in decimal, flags as 1 or 0.
+template<class T> QString toText(const T &value)
 {
-    using Ts::operator()...;
-};
+    if constexpr (std::is_same_v<T, QString>)
+        return value;
+    else if constexpr (std::is_same_v<T, bool>)
+        return QString::number(value ? 1 : 0);
+    else
+        return QString::number(value);
+}
+
+template<class T> void assignNumber(T &target, qint32 value)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        target = QString::number(value);
+    else if constexpr (std::is_same_v<T, bool>)
+        target = value != 0;
+    else
+        target = T(value); // a port keeps its low 16 bits, as the file's reading does
+}
+
+template<class T> void assignText(T &target, const QString &value)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        target = value;
+    else
+        assignNumber(target, value.toInt());
+}
 
 QString logged(bool secret, const QString &value)
 {
@@ -259,60 +284,32 @@ bool isNumber(const DoorField &field)
 
 QString text(const RecordField &field, const TConfig &config)
 {
-    return std::visit(Overloaded {
-                          [&](QString TConfig::*m) { return config.*m; },
-                          [&](qint32 TConfig::*m) { return QString::number(config.*m); },
-                          [&](bool TConfig::*m) { return QString::number(config.*m ? 1 : 0); },
-                      },
-                      field.field);
+    return std::visit([&](auto member) { return toText(config.*member); }, field.field);
 }
 
 QString text(const DoorField &field, const TDoor &door)
 {
-    return std::visit(Overloaded {
-                          [&](QString TDoor::*m) { return door.*m; },
-                          [&](quint16 TDoor::*m) { return QString::number(door.*m); },
-                      },
-                      field.field);
+    return std::visit([&](auto member) { return toText(door.*member); }, field.field);
 }
 
 void setText(const RecordField &field, TConfig &config, const QString &value)
 {
-    std::visit(Overloaded {
-                   [&](QString TConfig::*m) { config.*m = value; },
-                   [&](qint32 TConfig::*m) { config.*m = value.toInt(); },
-                   [&](bool TConfig::*m) { config.*m = value.toInt() != 0; },
-               },
-               field.field);
+    std::visit([&](auto member) { assignText(config.*member, value); }, field.field);
 }
 
 void setText(const DoorField &field, TDoor &door, const QString &value)
 {
-    std::visit(Overloaded {
-                   [&](QString TDoor::*m) { door.*m = value; },
-                   [&](quint16 TDoor::*m) { door.*m = quint16(value.toInt()); },
-               },
-               field.field);
+    std::visit([&](auto member) { assignText(door.*member, value); }, field.field);
 }
 
 void setNumber(const RecordField &field, TConfig &config, qint32 value)
 {
-    std::visit(Overloaded {
-                   [&](QString TConfig::*m) { config.*m = QString::number(value); },
-                   [&](qint32 TConfig::*m) { config.*m = value; },
-                   [&](bool TConfig::*m) { config.*m = value != 0; },
-               },
-               field.field);
+    std::visit([&](auto member) { assignNumber(config.*member, value); }, field.field);
 }
 
 void setNumber(const DoorField &field, TDoor &door, qint32 value)
 {
-    std::visit(Overloaded {
-                   [&](QString TDoor::*m) { door.*m = QString::number(value); },
-                   // A port keeps its low 16 bits, as the file's reading does.
-                   [&](quint16 TDoor::*m) { door.*m = quint16(value); },
-               },
-               field.field);
+    std::visit([&](auto member) { assignNumber(door.*member, value); }, field.field);
 }
 
 QStringList logLines(const TConfig &config)
