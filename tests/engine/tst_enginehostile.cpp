@@ -64,6 +64,7 @@ struct Outcome
     bool exitedCleanly = false;
     QList<QByteArray> lines;
     QList<QByteArray> ringLines;
+    QByteArray errors; // the engine's standard error
     QString report;
 };
 
@@ -91,6 +92,7 @@ Outcome sendThenProbe(RawSipPeer &peer, const QByteArray &hostile,
         && engine.process().exitStatus() == QProcess::NormalExit
         && engine.process().exitCode() == 0;
     outcome.lines = engine.lines();
+    outcome.errors = engine.errors();
     for (const QByteArray &line : std::as_const(outcome.lines)) {
         if (line.contains("is contacting you"))
             outcome.ringLines.append(line);
@@ -202,6 +204,17 @@ void TestEngineHostile::brokenDatagramKeepsSenderServed_data()
     QTest::addRow("body without Content-Length")
         << QByteArray(invite).replace("Content-Length: [len]\n", "") << false << false;
     QTest::addRow("text without a line end") << QByteArray("hello") << false << false;
+    // Addresses liblinphone would write out cut: the door shown without its
+    // address, or with a wrong port or host.
+    QTest::addRow("10 KB user part from a known door")
+        << inviteFrom("<sip:" + QByteArray(10000, '7') + "@[peer_ip]:[peer_port]>") << false
+        << false;
+    QTest::addRow("user part long enough to cut the port")
+        << inviteFrom("<sip:" + QByteArray(990, '7') + "@[peer_ip]:[peer_port]>") << false
+        << false;
+    QTest::addRow("1 KB tag")
+        << inviteFrom("<sip:101@[peer_ip]:[peer_port]>;x=" + QByteArray(1000, 'x')) << false
+        << false;
     QTest::addRow("60 KB datagram")
         << QByteArray(invite).replace("Max-Forwards: 70\n",
                                       "Max-Forwards: 70\nX-Padding: " + QByteArray(60000, 'x')
@@ -227,8 +240,12 @@ void TestEngineHostile::brokenDatagramKeepsSenderServed()
     QCOMPARE(outcome.ringLines.size(), 1);
     const CallerCut caller = callerOf(outcome.ringLines.first());
     QCOMPARE(caller.number, QByteArray("probe"));
-    QCOMPARE(caller.host, peer.address().toString().toLatin1() + ':' + QByteArray::number(peer.port()));
+    const QByteArray sender
+        = peer.address().toString().toLatin1() + ':' + QByteArray::number(peer.port());
+    QCOMPARE(caller.host, sender);
     verifyNoFalseMessages(outcome);
+    QVERIFY2(outcome.errors.contains("linphonec: dropped a SIP datagram from " + sender + ": "),
+             outcome.errors.right(2000).constData());
 }
 
 // Each message is sent on its own to a fresh engine, then a well-formed
@@ -243,20 +260,25 @@ void TestEngineHostile::tortureMessages_data()
         const char *name;
         bool rings;
     } cases[] = {
-        // Valid, if unusual.
-        {"wsinv", true},       {"intmeth", false},    {"esc01", true},       {"escnull", true},
+        // Valid, if unusual. wsinv carries a To tag of a dialog the engine
+        // does not have; belle-sip refuses the escaped Contact parameters of
+        // esc01 and the INVITE without Max-Forwards of inv2543.
+        {"wsinv", false},      {"intmeth", false},    {"esc01", false},      {"escnull", true},
         {"esc02", true},       {"lwsdisp", true},     {"longreq", true},     {"semiuri", true},
         {"transports", true},  {"mpart01", true},     {"unreason", false},   {"noreason", false},
-        {"badbranch", true},   {"zeromf", true},      {"inv2543", true},     {"regaut01", false},
-        {"escheader", true},   {"baddate", true},
-        // Invalid.
+        {"badbranch", true},   {"zeromf", true},      {"inv2543", false},    {"regaut01", false},
+        {"escheader", true},   {"baddate", true},     {"novelsc", true},
+        // Invalid. liblinphone takes some of these INVITEs all the same (an
+        // overlarge CSeq, an escaped header in the Request-URI, a CSeq of
+        // another method, a Request-URI of an unknown scheme, an unknown
+        // required extension, a body of unknown type): the caller is real
+        // and shown as it is, so they ring.
         {"dblreq", false},     {"badinv01", false},   {"clerr", false},      {"ncl", false},
-        {"scalar02", false},   {"quotbal", false},    {"ltgtruri", false},   {"lwsruri", false},
-        {"lwsstart", false},   {"trws", false},       {"escruri", false},    {"baddn", false},
-        {"badaspec", false},   {"badvers", false},    {"mismatch01", false}, {"mismatch02", false},
-        {"bigcode", false},    {"insuf", false},      {"unkscm", false},     {"novelsc", false},
-        {"multi01", false},    {"mcl01", false},      {"bext01", false},     {"invut", false},
-        {"sdp01", false},
+        {"scalar02", true},    {"quotbal", false},    {"ltgtruri", false},   {"lwsruri", false},
+        {"lwsstart", false},   {"trws", false},       {"escruri", true},     {"baddn", false},
+        {"badaspec", false},   {"badvers", false},    {"mismatch01", true},  {"mismatch02", false},
+        {"bigcode", false},    {"insuf", false},      {"unkscm", true},      {"multi01", false},
+        {"mcl01", false},      {"bext01", true},      {"invut", true},       {"sdp01", false},
     };
     for (const auto &c : cases)
         QTest::addRow("%s", c.name) << QStringLiteral("torture/%1.sip").arg(QLatin1String(c.name))
@@ -317,7 +339,7 @@ void TestEngineHostile::secondCallIsBusy()
 void TestEngineHostile::callerAddressCannotFakeMessages_data()
 {
     QTest::addColumn<QByteArray>("from");
-    QTest::addColumn<QByteArray>("number"); // as cut by the program; "*": any
+    QTest::addColumn<QByteArray>("number"); // as cut by the program
     QTest::addColumn<QByteArray>("host"); // [peer]: the sending peer's address and port
     QTest::addRow("door") << QByteArray("<sip:101@[peer_ip]:[peer_port]>") << QByteArray("101")
                           << QByteArray("[peer]");
@@ -331,7 +353,7 @@ void TestEngineHostile::callerAddressCannotFakeMessages_data()
         << QByteArray("\"Door\" <sip:Terminating...@[peer_ip]:[peer_port]>")
         << QByteArray("%54erminating...") << QByteArray("[peer]");
     QTest::addRow("escaped words") << QByteArray("<sip:x%0ACall%20terminated@[peer_ip]:[peer_port]>")
-                                   << QByteArray("x%0ACall%20terminated") << QByteArray("[peer]");
+                                   << QByteArray("x%0ACall%20%74erminated") << QByteArray("[peer]");
     QTest::addRow("escaped at sign and bracket")
         << QByteArray("<sip:101%40evil%3E@[peer_ip]:[peer_port]>") << QByteArray("101%40evil%3E")
         << QByteArray("[peer]");
@@ -342,12 +364,9 @@ void TestEngineHostile::callerAddressCannotFakeMessages_data()
                                      << QByteArray("101") << QByteArray("connected.example.com");
     QTest::addRow("host Ready") << QByteArray("<sip:101@Ready>") << QByteArray("101")
                                 << QByteArray("ready");
-    QTest::addRow("2 KB user part from a known door")
-        << "<sip:" + QByteArray(2000, '7') + "@[peer_ip]:[peer_port]>" << QByteArray("*")
-        << QByteArray("[peer]");
-    QTest::addRow("10 KB user part from a known door")
-        << "<sip:" + QByteArray(10000, '7') + "@[peer_ip]:[peer_port]>" << QByteArray("*")
-        << QByteArray("[peer]");
+    QTest::addRow("long user part cut, host kept")
+        << "<sip:" + QByteArray(400, '7') + "@[peer_ip]:[peer_port]>"
+        << QByteArray(64, '7') + "..." << QByteArray("[peer]");
 }
 
 void TestEngineHostile::callerAddressCannotFakeMessages()
@@ -380,10 +399,7 @@ void TestEngineHostile::callerAddressCannotFakeMessages()
     QVERIFY2(isProtocolLine(line), line.left(300).constData());
     QVERIFY2(line.size() < 400, line.left(300).constData());
     const CallerCut caller = callerOf(line);
-    if (number == "*")
-        QVERIFY2(!caller.number.isEmpty(), line.constData());
-    else
-        QCOMPARE(caller.number, number);
+    QCOMPARE(caller.number, number);
     QCOMPARE(caller.host, host);
     QCOMPARE(engine.occurrences("Ready"), 1);
 }
