@@ -124,6 +124,7 @@ bool SipEngine::start()
     prepareConfig(config);
     m_settings = readEngineSettings(config);
     applyPublicAddress(config, m_settings, m_transientKeys);
+    closeStreamListeners(config, m_transientKeys);
     const std::string userName = linphone_config_get_string(config, "auth_info_0", "username", "");
     const std::string userId = linphone_config_get_string(config, "auth_info_0", "userid", "");
     if (!userId.empty() && userId != userName)

@@ -8,6 +8,7 @@
 #include "rawsippeer.h"
 #include "support/sipprunner.h"
 
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <functional>
@@ -121,6 +122,31 @@ void verifyNoFalseMessages(const Outcome &outcome)
         QCOMPARE(reactionsIn(line), QList<QByteArray>({"contacting you"}));
 }
 
+// The TCP ports a process listens on, from /proc.
+QList<int> listeningTcpPorts(qint64 pid)
+{
+    QSet<QByteArray> inodes;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget();
+        if (target.contains(QLatin1String("socket:[")))
+            inodes.insert(target.section(QLatin1Char('['), 1).chopped(1).toLatin1());
+    }
+    QList<int> ports;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // local address, state 0A (listening), inode
+            if (fields.size() > 9 && fields[3] == "0A" && inodes.contains(fields[9]))
+                ports.append(fields[1].split(':').last().toInt(nullptr, 16));
+        }
+    }
+    return ports;
+}
+
 } // namespace
 
 class TestEngineHostile : public QObject
@@ -130,6 +156,7 @@ class TestEngineHostile : public QObject
 private slots:
     void crashingDisplayNames_data();
     void crashingDisplayNames();
+    void noStreamPortToReach();
     void brokenDatagramKeepsSenderServed_data();
     void brokenDatagramKeepsSenderServed();
     void tortureMessages_data();
@@ -175,6 +202,34 @@ void TestEngineHostile::crashingDisplayNames()
     QVERIFY2(outcome.probeStatus == (rings ? 486 : 180), qPrintable(outcome.report));
     QCOMPARE(outcome.ringLines.size(), 1);
     verifyNoFalseMessages(outcome);
+}
+
+// The datagram screen cannot see into TCP streams, and nothing calls the
+// engine over TCP: a random TCP or TLS port in the configuration is only
+// used for connections the engine opens, so the crash packet finds no
+// stream port to reach the engine by.
+void TestEngineHostile::noStreamPortToReach()
+{
+    EnginePeer engine(QStringLiteral("tivok"));
+    QVERIFY(engine.start({})); // sip_tcp_port=-1 and sip_tls_port=-1, as the program writes
+    QVERIFY(engine.waitFor("Ready"));
+    const QList<int> ports = listeningTcpPorts(engine.process().processId());
+    RawSipPeer peer;
+    QVERIFY(peer.bind());
+    const QByteArray packet = peer.expand(readFixture(QStringLiteral("crash_long_display_name.sip")),
+                                          engine.sipPort(), "tcp-call");
+    for (const int port : ports) {
+        QTcpSocket stream;
+        stream.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (stream.waitForConnected(5000)) {
+            stream.write(packet);
+            stream.waitForBytesWritten(5000);
+            stream.waitForReadyRead(3000);
+        }
+    }
+    QVERIFY(engine.quit());
+    QCOMPARE(engine.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ports, QList<int>());
 }
 
 // belle-sip reads a UDP sender like a stream: a datagram that does not end
