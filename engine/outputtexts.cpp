@@ -131,9 +131,7 @@ std::string callerAddress(std::string_view scheme, std::string_view user, std::s
     static constexpr std::size_t maxUser = 64;
     static constexpr std::string_view userMarks = "-_.!~*'()&=+$,;?/";
     static constexpr char hex[] = "0123456789ABCDEF";
-    const auto encode = [](unsigned char c) {
-        return std::string {'%', hex[c >> 4], hex[c & 15]};
-    };
+    const auto encode = [](unsigned char c) { return std::string {'%', hex[c >> 4], hex[c & 15]}; };
 
     std::string userText;
     for (const char c : user) {

@@ -40,8 +40,7 @@ bool isTokenChar(char c)
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x))
                    == std::tolower(static_cast<unsigned char>(y));
            });
@@ -88,7 +87,8 @@ std::size_t longestAddress(std::string_view value)
     bool address = false;
     const auto endElement = [&](std::size_t end) {
         const std::string_view element = trimmed(value.substr(elementStart, end - elementStart));
-        if (address || containsIgnoringCase(element, "sip:") || containsIgnoringCase(element, "sips:"))
+        if (address || containsIgnoringCase(element, "sip:")
+            || containsIgnoringCase(element, "sips:"))
             longest = std::max(longest, element.size());
         elementStart = end + 1;
         address = false;
@@ -194,7 +194,8 @@ DatagramVerdict checkSipDatagram(std::string_view datagram)
         }
         if (longestAddress(field.value) > maxSipAddress)
             return drop("an address longer than 512 bytes");
-        if (equalsIgnoringCase(field.name, "Content-Length") || equalsIgnoringCase(field.name, "l")) {
+        if (equalsIgnoringCase(field.name, "Content-Length")
+            || equalsIgnoringCase(field.name, "l")) {
             if (contentLength)
                 return drop("more than one Content-Length");
             contentLength = trimmed(field.value);
@@ -215,7 +216,8 @@ DatagramVerdict checkSipDatagram(std::string_view datagram)
     const std::string_view body = rest.substr(0, bodySize);
     if (!allBlank(rest.substr(bodySize)))
         return drop(contentLength ? "bytes after the body" : "a body without Content-Length");
-    if (body.find(version) != std::string_view::npos || body.find("HTTP/1.") != std::string_view::npos)
+    if (body.find(version) != std::string_view::npos
+        || body.find("HTTP/1.") != std::string_view::npos)
         return drop("a body that holds the start of a further message");
     return {};
 }

@@ -35,10 +35,9 @@ std::string callerText(const LinphoneAddress *address)
     if (!address)
         return {};
     const auto text = [](const char *value) { return std::string_view(value ? value : ""); };
-    return OutputTexts::callerAddress(text(linphone_address_get_scheme(address)),
-                                      text(linphone_address_get_username(address)),
-                                      text(linphone_address_get_domain(address)),
-                                      linphone_address_get_port(address));
+    return OutputTexts::callerAddress(
+        text(linphone_address_get_scheme(address)), text(linphone_address_get_username(address)),
+        text(linphone_address_get_domain(address)), linphone_address_get_port(address));
 }
 
 std::string failureReason(LinphoneProxyConfig *proxy)

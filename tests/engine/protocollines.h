@@ -39,9 +39,9 @@ inline QList<QByteArray> foreignLines(const QList<QByteArray> &lines)
 inline const QList<QByteArray> &reactionTexts()
 {
     static const QList<QByteArray> texts = {
-        "Call answered by",  "Connected.",        "Ready",          "Could not start UDP transport",
-        "Call terminated",   "contacting you",    "Registration on", "Unregistration on",
-        "Terminating...",    "Call ended",
+        "Call answered by", "Connected.",     "Ready",           "Could not start UDP transport",
+        "Call terminated",  "contacting you", "Registration on", "Unregistration on",
+        "Terminating...",   "Call ended",
     };
     return texts;
 }

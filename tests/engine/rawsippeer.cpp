@@ -32,7 +32,8 @@ QByteArray replaceSpans(QByteArray text, const QByteArray &tag, Convert convert)
         const qsizetype end = text.indexOf(close, start);
         if (end < 0)
             break;
-        const QByteArray replacement = convert(text.mid(start + open.size(), end - start - open.size()));
+        const QByteArray replacement
+            = convert(text.mid(start + open.size(), end - start - open.size()));
         text.replace(start, end + close.size() - start, replacement);
         start += replacement.size();
     }

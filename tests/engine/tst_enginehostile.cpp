@@ -179,12 +179,11 @@ void TestEngineHostile::crashingDisplayNames_data()
         << readFixture(QStringLiteral("crash_long_display_name.sip")) << false;
     QTest::addRow("unquoted From name")
         << inviteFrom(name + " <sip:101@[peer_ip]:[peer_port]>") << false;
-    QTest::addRow("escaped quotes")
-        << inviteFrom("\"" + QByteArray("\\\"").repeated(600) + "\" <sip:101@[peer_ip]:[peer_port]>")
-        << false;
+    QTest::addRow("escaped quotes") << inviteFrom("\"" + QByteArray("\\\"").repeated(600)
+                                                  + "\" <sip:101@[peer_ip]:[peer_port]>")
+                                    << false;
     QTest::addRow("To name")
-        << inviteFrom("<sip:101@[peer_ip]:[peer_port]>")
-               .replace("To: <", "To: \"" + name + "\" <")
+        << inviteFrom("<sip:101@[peer_ip]:[peer_port]>").replace("To: <", "To: \"" + name + "\" <")
         << false;
     QTest::addRow("long name within bounds still rings")
         << inviteFrom("\"" + QByteArray(300, 'B') + "\" <sip:101@[peer_ip]:[peer_port]>") << true;
@@ -216,8 +215,8 @@ void TestEngineHostile::noStreamPortToReach()
     const QList<int> ports = listeningTcpPorts(engine.process().processId());
     RawSipPeer peer;
     QVERIFY(peer.bind());
-    const QByteArray packet = peer.expand(readFixture(QStringLiteral("crash_long_display_name.sip")),
-                                          engine.sipPort(), "tcp-call");
+    const QByteArray packet = peer.expand(
+        readFixture(QStringLiteral("crash_long_display_name.sip")), engine.sipPort(), "tcp-call");
     for (const int port : ports) {
         QTcpSocket stream;
         stream.connectToHost(QHostAddress::LocalHost, quint16(port));
@@ -249,13 +248,14 @@ void TestEngineHostile::brokenDatagramKeepsSenderServed_data()
     QTest::addRow("INVITE full of NUL bytes") << nulls << false << false;
     QTest::addRow("INVITE full of NUL bytes from port 5060") << nulls << true << false;
     QTest::addRow("nothing but NUL bytes") << QByteArray(1500, '\0') << false << false;
-    QTest::addRow("header part never ends") << invite.left(invite.indexOf("\n\n")) << false << false;
+    QTest::addRow("header part never ends")
+        << invite.left(invite.indexOf("\n\n")) << false << false;
     QTest::addRow("half an INVITE") << invite.left(200) << false << false;
     QTest::addRow("line ends without CR") << invite << false << true;
-    QTest::addRow("a whole INVITE and the start of another")
-        << invite + "INVITE sip:tivok@[engine_ip]:[engine_port] SIP/2.0\n"
-                    "Via: SIP/2.0/UDP [peer_ip]:[peer_port];branch=z9hG4bK-rest"
-        << false << false;
+    QTest::addRow("a whole INVITE and the start of another") << invite
+            + "INVITE sip:tivok@[engine_ip]:[engine_port] SIP/2.0\n"
+              "Via: SIP/2.0/UDP [peer_ip]:[peer_port];branch=z9hG4bK-rest"
+                                                             << false << false;
     QTest::addRow("body without Content-Length")
         << QByteArray(invite).replace("Content-Length: [len]\n", "") << false << false;
     QTest::addRow("text without a line end") << QByteArray("hello") << false << false;
@@ -265,16 +265,13 @@ void TestEngineHostile::brokenDatagramKeepsSenderServed_data()
         << inviteFrom("<sip:" + QByteArray(10000, '7') + "@[peer_ip]:[peer_port]>") << false
         << false;
     QTest::addRow("user part long enough to cut the port")
-        << inviteFrom("<sip:" + QByteArray(990, '7') + "@[peer_ip]:[peer_port]>") << false
-        << false;
-    QTest::addRow("1 KB tag")
-        << inviteFrom("<sip:101@[peer_ip]:[peer_port]>;x=" + QByteArray(1000, 'x')) << false
-        << false;
-    QTest::addRow("60 KB datagram")
-        << QByteArray(invite).replace("Max-Forwards: 70\n",
-                                      "Max-Forwards: 70\nX-Padding: " + QByteArray(60000, 'x')
-                                          + "\n")
-        << false << false;
+        << inviteFrom("<sip:" + QByteArray(990, '7') + "@[peer_ip]:[peer_port]>") << false << false;
+    QTest::addRow("1 KB tag") << inviteFrom("<sip:101@[peer_ip]:[peer_port]>;x="
+                                            + QByteArray(1000, 'x'))
+                              << false << false;
+    QTest::addRow("60 KB datagram") << QByteArray(invite).replace(
+        "Max-Forwards: 70\n", "Max-Forwards: 70\nX-Padding: " + QByteArray(60000, 'x') + "\n")
+                                    << false << false;
 }
 
 void TestEngineHostile::brokenDatagramKeepsSenderServed()
@@ -318,26 +315,58 @@ void TestEngineHostile::tortureMessages_data()
         // Valid, if unusual. wsinv carries a To tag of a dialog the engine
         // does not have; belle-sip refuses the escaped Contact parameters of
         // esc01 and the INVITE without Max-Forwards of inv2543.
-        {"wsinv", false},      {"intmeth", false},    {"esc01", false},      {"escnull", true},
-        {"esc02", true},       {"lwsdisp", true},     {"longreq", true},     {"semiuri", true},
-        {"transports", true},  {"mpart01", true},     {"unreason", false},   {"noreason", false},
-        {"badbranch", true},   {"zeromf", true},      {"inv2543", false},    {"regaut01", false},
-        {"escheader", true},   {"baddate", true},     {"novelsc", true},
+        {"wsinv", false},
+        {"intmeth", false},
+        {"esc01", false},
+        {"escnull", true},
+        {"esc02", true},
+        {"lwsdisp", true},
+        {"longreq", true},
+        {"semiuri", true},
+        {"transports", true},
+        {"mpart01", true},
+        {"unreason", false},
+        {"noreason", false},
+        {"badbranch", true},
+        {"zeromf", true},
+        {"inv2543", false},
+        {"regaut01", false},
+        {"escheader", true},
+        {"baddate", true},
+        {"novelsc", true},
         // Invalid. liblinphone takes some of these INVITEs all the same (an
         // overlarge CSeq, an escaped header in the Request-URI, a CSeq of
         // another method, a Request-URI of an unknown scheme, an unknown
         // required extension, a body of unknown type): the caller is real
         // and shown as it is, so they ring.
-        {"dblreq", false},     {"badinv01", false},   {"clerr", false},      {"ncl", false},
-        {"scalar02", true},    {"quotbal", false},    {"ltgtruri", false},   {"lwsruri", false},
-        {"lwsstart", false},   {"trws", false},       {"escruri", true},     {"baddn", false},
-        {"badaspec", false},   {"badvers", false},    {"mismatch01", true},  {"mismatch02", false},
-        {"bigcode", false},    {"insuf", false},      {"unkscm", true},      {"multi01", false},
-        {"mcl01", false},      {"bext01", true},      {"invut", true},       {"sdp01", false},
+        {"dblreq", false},
+        {"badinv01", false},
+        {"clerr", false},
+        {"ncl", false},
+        {"scalar02", true},
+        {"quotbal", false},
+        {"ltgtruri", false},
+        {"lwsruri", false},
+        {"lwsstart", false},
+        {"trws", false},
+        {"escruri", true},
+        {"baddn", false},
+        {"badaspec", false},
+        {"badvers", false},
+        {"mismatch01", true},
+        {"mismatch02", false},
+        {"bigcode", false},
+        {"insuf", false},
+        {"unkscm", true},
+        {"multi01", false},
+        {"mcl01", false},
+        {"bext01", true},
+        {"invut", true},
+        {"sdp01", false},
     };
     for (const auto &c : cases)
-        QTest::addRow("%s", c.name) << QStringLiteral("torture/%1.sip").arg(QLatin1String(c.name))
-                                    << c.rings;
+        QTest::addRow("%s", c.name)
+            << QStringLiteral("torture/%1.sip").arg(QLatin1String(c.name)) << c.rings;
 }
 
 void TestEngineHostile::tortureMessages()
@@ -398,17 +427,16 @@ void TestEngineHostile::callerAddressCannotFakeMessages_data()
     QTest::addColumn<QByteArray>("host"); // [peer]: the sending peer's address and port
     QTest::addRow("door") << QByteArray("<sip:101@[peer_ip]:[peer_port]>") << QByteArray("101")
                           << QByteArray("[peer]");
-    QTest::addRow("user part Ready")
-        << QByteArray("<sip:Ready@[peer_ip]:[peer_port]>") << QByteArray("%52eady")
-        << QByteArray("[peer]");
-    QTest::addRow("user part Connected.")
-        << QByteArray("<sip:Connected.@[peer_ip]:[peer_port]>") << QByteArray("%43onnected.")
-        << QByteArray("[peer]");
+    QTest::addRow("user part Ready") << QByteArray("<sip:Ready@[peer_ip]:[peer_port]>")
+                                     << QByteArray("%52eady") << QByteArray("[peer]");
+    QTest::addRow("user part Connected.") << QByteArray("<sip:Connected.@[peer_ip]:[peer_port]>")
+                                          << QByteArray("%43onnected.") << QByteArray("[peer]");
     QTest::addRow("user part Terminating...")
         << QByteArray("\"Door\" <sip:Terminating...@[peer_ip]:[peer_port]>")
         << QByteArray("%54erminating...") << QByteArray("[peer]");
-    QTest::addRow("escaped words") << QByteArray("<sip:x%0ACall%20terminated@[peer_ip]:[peer_port]>")
-                                   << QByteArray("x%0ACall%20%74erminated") << QByteArray("[peer]");
+    QTest::addRow("escaped words")
+        << QByteArray("<sip:x%0ACall%20terminated@[peer_ip]:[peer_port]>")
+        << QByteArray("x%0ACall%20%74erminated") << QByteArray("[peer]");
     QTest::addRow("escaped at sign and bracket")
         << QByteArray("<sip:101%40evil%3E@[peer_ip]:[peer_port]>") << QByteArray("101%40evil%3E")
         << QByteArray("[peer]");
@@ -420,8 +448,8 @@ void TestEngineHostile::callerAddressCannotFakeMessages_data()
     QTest::addRow("host Ready") << QByteArray("<sip:101@Ready>") << QByteArray("101")
                                 << QByteArray("ready");
     QTest::addRow("long user part cut, host kept")
-        << "<sip:" + QByteArray(400, '7') + "@[peer_ip]:[peer_port]>"
-        << QByteArray(64, '7') + "..." << QByteArray("[peer]");
+        << "<sip:" + QByteArray(400, '7') + "@[peer_ip]:[peer_port]>" << QByteArray(64, '7') + "..."
+        << QByteArray("[peer]");
 }
 
 void TestEngineHostile::callerAddressCannotFakeMessages()

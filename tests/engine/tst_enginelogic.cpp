@@ -254,15 +254,15 @@ void TestEngineLogic::formatsCallerAddress_data()
                                 << QByteArray("sip:101@192.168.1.10");
     QTest::addRow("port kept") << QByteArray("sip") << QByteArray("101") << QByteArray("10.0.0.5")
                                << 5062 << QByteArray("sip:101@10.0.0.5:5062");
-    QTest::addRow("host name case kept") << QByteArray("sip") << QByteArray("door-1.a_b")
-                                         << QByteArray("Door1.Local") << 0
-                                         << QByteArray("sip:door-1.a_b@Door1.Local");
+    QTest::addRow("host name case kept")
+        << QByteArray("sip") << QByteArray("door-1.a_b") << QByteArray("Door1.Local") << 0
+        << QByteArray("sip:door-1.a_b@Door1.Local");
     QTest::addRow("no user part") << QByteArray("sip") << QByteArray() << QByteArray("10.0.0.5")
                                   << 0 << QByteArray("sip:10.0.0.5");
-    QTest::addRow("sips") << QByteArray("sips") << QByteArray("101") << QByteArray("10.0.0.5")
-                          << 0 << QByteArray("sips:101@10.0.0.5");
-    QTest::addRow("IPv6") << QByteArray("sip") << QByteArray("101") << QByteArray("fe80::1")
-                          << 5060 << QByteArray("sip:101@[fe80::1]:5060");
+    QTest::addRow("sips") << QByteArray("sips") << QByteArray("101") << QByteArray("10.0.0.5") << 0
+                          << QByteArray("sips:101@10.0.0.5");
+    QTest::addRow("IPv6") << QByteArray("sip") << QByteArray("101") << QByteArray("fe80::1") << 5060
+                          << QByteArray("sip:101@[fe80::1]:5060");
     QTest::addRow("user marks as they are")
         << QByteArray("sip") << QByteArray("+49(0)30-1;x=y?z/$,") << QByteArray("h") << 0
         << QByteArray("sip:+49(0)30-1;x=y?z/$,@h");
@@ -283,9 +283,9 @@ void TestEngineLogic::formatsCallerAddress_data()
     QTest::addRow("host with an engine word in lower case")
         << QByteArray("sip") << QByteArray("101") << QByteArray("Connected.example") << 0
         << QByteArray("sip:101@connected.example");
-    QTest::addRow("host that is no host") << QByteArray("sip") << QByteArray("101")
-                                          << QByteArray("a b>Call terminated") << 0
-                                          << QByteArray("sip:101@invalid");
+    QTest::addRow("host that is no host")
+        << QByteArray("sip") << QByteArray("101") << QByteArray("a b>Call terminated") << 0
+        << QByteArray("sip:101@invalid");
 }
 
 void TestEngineLogic::formatsCallerAddress()
@@ -316,19 +316,21 @@ void TestEngineLogic::screensSipDatagrams_data()
     QTest::addRow("response") << QByteArray("SIP/2.0 180 Ringing\r\nCall-ID: a\r\n\r\n")
                               << QByteArray();
     QTest::addRow("line ends before the start line") << "\r\n\r\n" + invite << QByteArray();
-    QTest::addRow("compact Content-Length, blanks after the body")
-        << head + "l: 5\r\n\r\n" + body + "\r\n" << QByteArray();
+    QTest::addRow("compact Content-Length, blanks after the body") << head + "l: 5\r\n\r\n" + body
+            + "\r\n" << QByteArray();
     QTest::addRow("no body, no Content-Length") << head + "\r\n" << QByteArray();
     QTest::addRow("address of 512 bytes")
-        << QByteArray(invite).replace("\"Door\"", "\"" + QByteArray(485, 'n') + "\"") << QByteArray();
+        << QByteArray(invite).replace("\"Door\"", "\"" + QByteArray(485, 'n') + "\"")
+        << QByteArray();
     QTest::addRow("quoted comma and bracket in a name")
         << QByteArray(invite).replace("\"Door\"", "\"a, <b>\\\" " + QByteArray(400, 'n') + "\"")
         << QByteArray();
-    QTest::addRow("several short contacts")
-        << QByteArray(invite).replace("Call-ID", "Contact: " + QByteArray("<sip:a@b>, ").repeated(100) + "<sip:c@d>\r\nCall-ID")
-        << QByteArray();
+    QTest::addRow("several short contacts") << QByteArray(invite).replace(
+        "Call-ID", "Contact: " + QByteArray("<sip:a@b>, ").repeated(100) + "<sip:c@d>\r\nCall-ID")
+                                            << QByteArray();
     QTest::addRow("keep-alive") << QByteArray("\r\n\r\n") << QByteArray("keep-alive");
-    QTest::addRow("NUL in the body") << QByteArray(invite).replace("v=0", QByteArray("v\0x", 3)) << QByteArray("NUL");
+    QTest::addRow("NUL in the body")
+        << QByteArray(invite).replace("v=0", QByteArray("v\0x", 3)) << QByteArray("NUL");
     QTest::addRow("address of 513 bytes")
         << QByteArray(invite).replace("\"Door\"", "\"" + QByteArray(486, 'n') + "\"")
         << QByteArray("address longer");
@@ -344,28 +346,37 @@ void TestEngineLogic::screensSipDatagrams_data()
     QTest::addRow("long Request-URI")
         << QByteArray(invite).replace("sip:tivok@", "sip:" + QByteArray(600, 't') + "@")
         << QByteArray("address longer");
-    QTest::addRow("too large") << QByteArray(invite).replace("Call-ID", "X: " + QByteArray(13000, 'x') + "\r\nCall-ID")
+    QTest::addRow("too large") << QByteArray(invite).replace(
+        "Call-ID", "X: " + QByteArray(13000, 'x') + "\r\nCall-ID")
                                << QByteArray("larger");
     QTest::addRow("header part without end") << head << QByteArray("end of the header");
     QTest::addRow("LF line ends") << QByteArray(invite).replace("\r\n", "\n")
                                   << QByteArray("end of the header");
     QTest::addRow("no start line") << "hello\r\n" + invite << QByteArray("start line");
-    QTest::addRow("method longer than 16") << QByteArray(invite).replace("INVITE sip", "INVITEINVITEINVITE sip")
-                                           << QByteArray("start line");
-    QTest::addRow("line without colon") << QByteArray(invite).replace("Call-ID: a", "Call-ID a")
-                                        << QByteArray("no header field");
+    QTest::addRow("method longer than 16")
+        << QByteArray(invite).replace("INVITE sip", "INVITEINVITEINVITE sip")
+        << QByteArray("start line");
+    QTest::addRow("line without colon")
+        << QByteArray(invite).replace("Call-ID: a", "Call-ID a") << QByteArray("no header field");
     QTest::addRow("second From") << QByteArray(invite).replace("Call-ID", "f: <sip:x@y>\r\nCall-ID")
                                  << QByteArray("second From");
-    QTest::addRow("body shorter") << QByteArray(invite).replace("Content-Length: 5", "Content-Length: 500")
+    QTest::addRow("body shorter") << QByteArray(invite).replace("Content-Length: 5",
+                                                                "Content-Length: 500")
                                   << QByteArray("shorter");
-    QTest::addRow("negative length") << QByteArray(invite).replace("Content-Length: 5", "Content-Length: -5")
-                                     << QByteArray("no size");
-    QTest::addRow("two lengths") << QByteArray(invite).replace("Content-Length: 5", "Content-Length: 5\r\nl: 5")
+    QTest::addRow("negative length")
+        << QByteArray(invite).replace("Content-Length: 5", "Content-Length: -5")
+        << QByteArray("no size");
+    QTest::addRow("two lengths") << QByteArray(invite).replace("Content-Length: 5",
+                                                               "Content-Length: 5\r\nl: 5")
                                  << QByteArray("more than one");
-    QTest::addRow("bytes after the body") << invite + "INVITE sip:x SIP/2.0\r\n" << QByteArray("after the body");
-    QTest::addRow("body without length") << head + "\r\n" + body << QByteArray("without Content-Length");
+    QTest::addRow("bytes after the body") << invite + "INVITE sip:x SIP/2.0\r\n"
+                                          << QByteArray("after the body");
+    QTest::addRow("body without length")
+        << head + "\r\n" + body << QByteArray("without Content-Length");
     QTest::addRow("message start in the body")
-        << QByteArray(invite).replace("v=0\r\n", "SIP/2.0 ").replace("Content-Length: 5", "Content-Length: 8")
+        << QByteArray(invite)
+               .replace("v=0\r\n", "SIP/2.0 ")
+               .replace("Content-Length: 5", "Content-Length: 8")
         << QByteArray("further message");
 }
 
