@@ -149,6 +149,14 @@ void prepareConfig(LinphoneConfig *config)
     setIfMissing(config, "sip", "sip_tls_port", 0);
 }
 
+void closeStreamListeners(LinphoneConfig *config, TransientKeys &keys)
+{
+    for (const char *key : {"sip_tcp_port", "sip_tls_port"}) {
+        if (linphone_config_get_int(config, "sip", key, 0) == LC_SIP_TRANSPORT_RANDOM)
+            keys.set(config, "sip", key, std::to_string(LC_SIP_TRANSPORT_DONTBIND));
+    }
+}
+
 EngineSettings readEngineSettings(const LinphoneConfig *config)
 {
     EngineSettings settings;

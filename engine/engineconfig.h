@@ -58,6 +58,13 @@ EngineSettings readEngineSettings(const LinphoneConfig *config);
 void applyPublicAddress(LinphoneConfig *config, const EngineSettings &settings,
                         TransientKeys &keys);
 
+// A random TCP or TLS port (-1) becomes "not bound" for this run: the
+// engine still opens TCP and TLS connections where an account asks for
+// them, but listens on no stream port. Nothing calls the engine there (no
+// one can know a random port), and the screen that keeps hostile
+// datagrams from liblinphone cannot see into a stream.
+void closeStreamListeners(LinphoneConfig *config, TransientKeys &keys);
+
 // True when a socket can be bound to the address on this machine.
 bool isLocalAddress(const std::string &address);
 

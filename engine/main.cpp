@@ -7,7 +7,6 @@
 #include "linereader.h"
 #include "outputtexts.h"
 #include "sipengine.h"
-#include "sipsockets.h"
 
 #include <linphone/core.h>
 
@@ -75,16 +74,16 @@ int main(int argc, char **argv)
     if (!engine.start())
         return 1;
 
-    std::vector<pollfd> waits {{STDIN_FILENO, POLLIN, 0}};
-    for (const int socket : udpSocketsOnPort(engine.sipUdpPort()))
-        waits.push_back({socket, POLLIN, 0});
-    const int idleInterval = waits.size() > 1 ? idleIntervalMs : idleIntervalBlindMs;
-
+    std::vector<pollfd> waits;
     LineReader reader;
     bool inputOpen = true;
     while (!engine.quitRequested()) {
-        // A closed input is left out (poll skips negative descriptors).
-        waits[0].fd = inputOpen ? STDIN_FILENO : -1;
+        // A closed input is left out (poll skips negative descriptors). The
+        // SIP sockets are taken anew each time: the core may reopen them.
+        waits.assign({{inputOpen ? STDIN_FILENO : -1, POLLIN, 0}});
+        for (const int socket : engine.sipSockets())
+            waits.push_back({socket, POLLIN, 0});
+        const int idleInterval = waits.size() > 1 ? idleIntervalMs : idleIntervalBlindMs;
         const int interval = engine.busy() ? busyIntervalMs : idleInterval;
         const int ready = ::poll(waits.data(), waits.size(), interval);
         const pollfd &input = waits[0];

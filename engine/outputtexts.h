@@ -29,6 +29,11 @@ std::string info(std::string_view text);
 // program would take for an engine message.
 std::string safeDisplayName(std::string_view displayName);
 
+// A caller's address as the engine prints it, built from its parts:
+// "sip:user@host:port" and nothing else (see the definition for why).
+std::string callerAddress(std::string_view scheme, std::string_view user, std::string_view host,
+                          int port);
+
 // An address with control characters removed (belle-sip already refuses
 // most, this keeps a line a line whatever comes in).
 std::string printableText(std::string_view text);

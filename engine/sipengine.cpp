@@ -29,6 +29,17 @@ std::string addressUri(const LinphoneAddress *address)
     return result;
 }
 
+// The other side of a call as the engine prints it.
+std::string callerText(const LinphoneAddress *address)
+{
+    if (!address)
+        return {};
+    const auto text = [](const char *value) { return std::string_view(value ? value : ""); };
+    return OutputTexts::callerAddress(
+        text(linphone_address_get_scheme(address)), text(linphone_address_get_username(address)),
+        text(linphone_address_get_domain(address)), linphone_address_get_port(address));
+}
+
 std::string failureReason(LinphoneProxyConfig *proxy)
 {
     const LinphoneErrorInfo *info = linphone_proxy_config_get_error_info(proxy);
@@ -112,6 +123,7 @@ bool SipEngine::start()
     prepareConfig(config);
     m_settings = readEngineSettings(config);
     applyPublicAddress(config, m_settings, m_transientKeys);
+    closeStreamListeners(config, m_transientKeys);
     const std::string userName = linphone_config_get_string(config, "auth_info_0", "username", "");
     const std::string userId = linphone_config_get_string(config, "auth_info_0", "userid", "");
     if (!userId.empty() && userId != userName)
@@ -139,6 +151,10 @@ bool SipEngine::start()
     }
     useSilentFilesWithoutSoundCards(m_core);
     applyNatSettings(m_core, m_settings);
+    // The program handles one call at a time. liblinphone answers any
+    // further call with 486 Busy Here before it becomes a call, so nothing
+    // of it reaches the console to be taken for the call that rings.
+    linphone_core_set_max_calls(m_core, 1);
 
     if (linphone_core_start(m_core) != 0) {
         std::fprintf(stderr, "linphonec: the SIP core did not start\n");
@@ -150,6 +166,7 @@ bool SipEngine::start()
             m_output.line(OutputTexts::portError(m_settings.sipPort));
         linphone_transports_unref(used);
     }
+    m_gate.watch(sipUdpPort());
     m_output.line(OutputTexts::ready);
     m_output.prompt();
     return true;
@@ -157,8 +174,10 @@ bool SipEngine::start()
 
 void SipEngine::iterate()
 {
-    if (m_core)
+    if (m_core) {
+        m_gate.screen();
         linphone_core_iterate(m_core);
+    }
     pollInBandDtmf();
     sendDueDtmf();
 }
@@ -515,14 +534,14 @@ void SipEngine::onDtmfReceived(LinphoneCore *core, LinphoneCall *call, int dtmf)
     if (!isDtmfSequence(std::string_view(&digit, 1)))
         return;
     engine->m_output.line(
-        OutputTexts::receivingTone(digit, addressUri(linphone_call_get_remote_address(call))));
+        OutputTexts::receivingTone(digit, callerText(linphone_call_get_remote_address(call))));
 }
 
 void SipEngine::callStateChanged(LinphoneCall *call, LinphoneCallState state)
 {
     CallRecord &record = m_calls[call];
     if (record.remote.empty())
-        record.remote = addressUri(linphone_call_get_remote_address(call));
+        record.remote = callerText(linphone_call_get_remote_address(call));
 
     switch (state) {
     case LinphoneCallIncomingReceived: {
@@ -595,6 +614,8 @@ void SipEngine::shutdown()
     m_output.line(OutputTexts::terminating);
     for (auto &[call, record] : m_calls)
         record.endedHere = true;
+    // Stopping passes through the SIP stack a few times without iterate().
+    m_gate.screen();
     linphone_core_terminate_all_calls(m_core);
     // The asynchronous stop lets the BYEs and un-REGISTERs go out while
     // the main loop keeps iterating; stopped() tells when it is done.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandparser.h"
+#include "datagramgate.h"
 #include "dtmfschedule.h"
 #include "engineconfig.h"
 #include "engineoptions.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -37,6 +39,9 @@ public:
     bool busy() const;
     // The UDP port the core listens on for SIP, 0 when none.
     int sipUdpPort() const;
+    // The core's SIP sockets on that port: a SIP message is waiting when
+    // one of them is readable.
+    const std::vector<int> &sipSockets() const { return m_gate.sockets(); }
     // Ends calls and registrations and stops the core.
     void shutdown();
     bool stopped() const;
@@ -87,6 +92,7 @@ private:
     std::string m_configPath;
     std::string m_authUserId; // digest user name configured apart from the SIP user
     LinphoneCore *m_core = nullptr;
+    DatagramGate m_gate; // screens what the core reads from its SIP sockets
     LinphoneCoreCbs *m_callbacks = nullptr;
     std::map<LinphoneCall *, CallRecord> m_calls;
     std::set<LinphoneProxyConfig *> m_silencedProxies; // accounts whose further states are not told

@@ -33,3 +33,43 @@ inline QList<QByteArray> foreignLines(const QList<QByteArray> &lines)
     }
     return foreign;
 }
+
+// The texts the program reacts to wherever they stand in a line of the
+// engine's output, as its response evaluation looks for them.
+inline const QList<QByteArray> &reactionTexts()
+{
+    static const QList<QByteArray> texts = {
+        "Call answered by", "Connected.",     "Ready",           "Could not start UDP transport",
+        "Call terminated",  "contacting you", "Registration on", "Unregistration on",
+        "Terminating...",   "Call ended",
+    };
+    return texts;
+}
+
+inline QList<QByteArray> reactionsIn(const QByteArray &line)
+{
+    QList<QByteArray> found;
+    for (const QByteArray &text : reactionTexts()) {
+        if (line.contains(text))
+            found.append(text);
+    }
+    return found;
+}
+
+// The caller as the program cuts it out of a line: the user part from the
+// first "sip:" to the first "@", the host from there to the first ">".
+struct CallerCut
+{
+    QByteArray number;
+    QByteArray host;
+};
+
+inline CallerCut callerOf(const QByteArray &line)
+{
+    const qsizetype scheme = line.indexOf("sip:");
+    const qsizetype at = line.indexOf('@');
+    const qsizetype end = line.indexOf('>');
+    if (scheme < 0 || at <= scheme + 4 || end <= at)
+        return {};
+    return {line.mid(scheme + 4, at - scheme - 4), line.mid(at + 1, end - at - 1)};
+}

@@ -7,6 +7,7 @@
 #include "engineoptions.h"
 #include "linereader.h"
 #include "outputtexts.h"
+#include "sipdatagram.h"
 
 #include <QtTest>
 
@@ -78,6 +79,10 @@ private slots:
     void parsesOptions();
     void formatsIncomingCall_data();
     void formatsIncomingCall();
+    void formatsCallerAddress_data();
+    void formatsCallerAddress();
+    void screensSipDatagrams_data();
+    void screensSipDatagrams();
     void detectsDtmf_data();
     void detectsDtmf();
     void ignoresWhatIsNotDtmf_data();
@@ -235,6 +240,155 @@ void TestEngineLogic::formatsIncomingCall()
     const std::string line
         = Engine::OutputTexts::incomingCall(displayName.toStdString(), "sip:101@10.0.0.5");
     QCOMPARE(QByteArray::fromStdString(line), expected);
+}
+
+void TestEngineLogic::formatsCallerAddress_data()
+{
+    QTest::addColumn<QByteArray>("scheme");
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addRow("door by IP") << QByteArray("sip") << QByteArray("101")
+                                << QByteArray("192.168.1.10") << 0
+                                << QByteArray("sip:101@192.168.1.10");
+    QTest::addRow("port kept") << QByteArray("sip") << QByteArray("101") << QByteArray("10.0.0.5")
+                               << 5062 << QByteArray("sip:101@10.0.0.5:5062");
+    QTest::addRow("host name case kept")
+        << QByteArray("sip") << QByteArray("door-1.a_b") << QByteArray("Door1.Local") << 0
+        << QByteArray("sip:door-1.a_b@Door1.Local");
+    QTest::addRow("no user part") << QByteArray("sip") << QByteArray() << QByteArray("10.0.0.5")
+                                  << 0 << QByteArray("sip:10.0.0.5");
+    QTest::addRow("sips") << QByteArray("sips") << QByteArray("101") << QByteArray("10.0.0.5") << 0
+                          << QByteArray("sips:101@10.0.0.5");
+    QTest::addRow("IPv6") << QByteArray("sip") << QByteArray("101") << QByteArray("fe80::1") << 5060
+                          << QByteArray("sip:101@[fe80::1]:5060");
+    QTest::addRow("user marks as they are")
+        << QByteArray("sip") << QByteArray("+49(0)30-1;x=y?z/$,") << QByteArray("h") << 0
+        << QByteArray("sip:+49(0)30-1;x=y?z/$,@h");
+    QTest::addRow("at sign, bracket, blank, line break encoded")
+        << QByteArray("sip") << QByteArray("a@b> c\r\nd") << QByteArray("h") << 0
+        << QByteArray("sip:a%40b%3E%20c%0D%0Ad@h");
+    QTest::addRow("non-ASCII encoded") << QByteArray("sip") << QByteArray("t\xc3\xbcr")
+                                       << QByteArray("h") << 0 << QByteArray("sip:t%C3%BCr@h");
+    QTest::addRow("engine words broken up")
+        << QByteArray("sip") << QByteArray("xReadyConnected.") << QByteArray("h") << 0
+        << QByteArray("sip:x%52eady%43onnected.@h");
+    QTest::addRow("engine word after the cut")
+        << QByteArray("sip") << QByteArray(53, '1') + "Terminating and more" << QByteArray("h") << 0
+        << QByteArray(53, '1').prepend("sip:") + "%54erminating...@h";
+    QTest::addRow("cut not inside an escape")
+        << QByteArray("sip") << QByteArray(62, '1') + " " << QByteArray("h") << 0
+        << QByteArray(62, '1').prepend("sip:") + "...@h";
+    QTest::addRow("host with an engine word in lower case")
+        << QByteArray("sip") << QByteArray("101") << QByteArray("Connected.example") << 0
+        << QByteArray("sip:101@connected.example");
+    QTest::addRow("host that is no host")
+        << QByteArray("sip") << QByteArray("101") << QByteArray("a b>Call terminated") << 0
+        << QByteArray("sip:101@invalid");
+}
+
+void TestEngineLogic::formatsCallerAddress()
+{
+    QFETCH(QByteArray, scheme);
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, host);
+    QFETCH(int, port);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(QByteArray::fromStdString(Engine::OutputTexts::callerAddress(
+                 scheme.toStdString(), user.toStdString(), host.toStdString(), port)),
+             expected);
+}
+
+void TestEngineLogic::screensSipDatagrams_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QByteArray>("fault"); // empty: passes
+    const QByteArray head = "INVITE sip:tivok@10.0.0.1 SIP/2.0\r\n"
+                            "Via: SIP/2.0/UDP 10.0.0.5;branch=z9hG4bK1\r\n"
+                            "From: \"Door\" <sip:101@10.0.0.5>;tag=1\r\n"
+                            "To: <sip:tivok@10.0.0.1>\r\n"
+                            "Call-ID: a\r\n"
+                            "CSeq: 1 INVITE\r\n";
+    const QByteArray body = "v=0\r\n";
+    const QByteArray invite = head + "Content-Length: 5\r\n\r\n" + body;
+    QTest::addRow("INVITE") << invite << QByteArray();
+    QTest::addRow("response") << QByteArray("SIP/2.0 180 Ringing\r\nCall-ID: a\r\n\r\n")
+                              << QByteArray();
+    QTest::addRow("line ends before the start line") << "\r\n\r\n" + invite << QByteArray();
+    QTest::addRow("compact Content-Length, blanks after the body") << head + "l: 5\r\n\r\n" + body
+            + "\r\n" << QByteArray();
+    QTest::addRow("no body, no Content-Length") << head + "\r\n" << QByteArray();
+    QTest::addRow("address of 512 bytes")
+        << QByteArray(invite).replace("\"Door\"", "\"" + QByteArray(485, 'n') + "\"")
+        << QByteArray();
+    QTest::addRow("quoted comma and bracket in a name")
+        << QByteArray(invite).replace("\"Door\"", "\"a, <b>\\\" " + QByteArray(400, 'n') + "\"")
+        << QByteArray();
+    QTest::addRow("several short contacts") << QByteArray(invite).replace(
+        "Call-ID", "Contact: " + QByteArray("<sip:a@b>, ").repeated(100) + "<sip:c@d>\r\nCall-ID")
+                                            << QByteArray();
+    QTest::addRow("keep-alive") << QByteArray("\r\n\r\n") << QByteArray("keep-alive");
+    QTest::addRow("NUL in the body")
+        << QByteArray(invite).replace("v=0", QByteArray("v\0x", 3)) << QByteArray("NUL");
+    QTest::addRow("address of 513 bytes")
+        << QByteArray(invite).replace("\"Door\"", "\"" + QByteArray(486, 'n') + "\"")
+        << QByteArray("address longer");
+    QTest::addRow("display name of 600 bytes")
+        << QByteArray(invite).replace("\"Door\"", "\"" + QByteArray(600, 'n') + "\"")
+        << QByteArray("address longer");
+    QTest::addRow("unquoted long name in a folded To")
+        << QByteArray(invite).replace("To: ", "To:\r\n " + QByteArray(600, 'n') + " ")
+        << QByteArray("address longer");
+    QTest::addRow("long user part in a compact From")
+        << QByteArray(invite).replace("From: \"Door\" <sip:101", "f: <sip:" + QByteArray(600, '1'))
+        << QByteArray("address longer");
+    QTest::addRow("long Request-URI")
+        << QByteArray(invite).replace("sip:tivok@", "sip:" + QByteArray(600, 't') + "@")
+        << QByteArray("address longer");
+    QTest::addRow("too large") << QByteArray(invite).replace(
+        "Call-ID", "X: " + QByteArray(13000, 'x') + "\r\nCall-ID")
+                               << QByteArray("larger");
+    QTest::addRow("header part without end") << head << QByteArray("end of the header");
+    QTest::addRow("LF line ends") << QByteArray(invite).replace("\r\n", "\n")
+                                  << QByteArray("end of the header");
+    QTest::addRow("no start line") << "hello\r\n" + invite << QByteArray("start line");
+    QTest::addRow("method longer than 16")
+        << QByteArray(invite).replace("INVITE sip", "INVITEINVITEINVITE sip")
+        << QByteArray("start line");
+    QTest::addRow("line without colon")
+        << QByteArray(invite).replace("Call-ID: a", "Call-ID a") << QByteArray("no header field");
+    QTest::addRow("second From") << QByteArray(invite).replace("Call-ID", "f: <sip:x@y>\r\nCall-ID")
+                                 << QByteArray("second From");
+    QTest::addRow("body shorter") << QByteArray(invite).replace("Content-Length: 5",
+                                                                "Content-Length: 500")
+                                  << QByteArray("shorter");
+    QTest::addRow("negative length")
+        << QByteArray(invite).replace("Content-Length: 5", "Content-Length: -5")
+        << QByteArray("no size");
+    QTest::addRow("two lengths") << QByteArray(invite).replace("Content-Length: 5",
+                                                               "Content-Length: 5\r\nl: 5")
+                                 << QByteArray("more than one");
+    QTest::addRow("bytes after the body") << invite + "INVITE sip:x SIP/2.0\r\n"
+                                          << QByteArray("after the body");
+    QTest::addRow("body without length")
+        << head + "\r\n" + body << QByteArray("without Content-Length");
+    QTest::addRow("message start in the body")
+        << QByteArray(invite)
+               .replace("v=0\r\n", "SIP/2.0 ")
+               .replace("Content-Length: 5", "Content-Length: 8")
+        << QByteArray("further message");
+}
+
+void TestEngineLogic::screensSipDatagrams()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(QByteArray, fault);
+    const Engine::DatagramVerdict verdict
+        = Engine::checkSipDatagram(std::string_view(datagram.constData(), datagram.size()));
+    QCOMPARE(verdict.pass, fault.isEmpty());
+    QVERIFY2(QByteArray(verdict.reason.data(), verdict.reason.size()).contains(fault),
+             verdict.reason.data());
 }
 
 void TestEngineLogic::detectsDtmf_data()
