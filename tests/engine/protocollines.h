@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sip/callerparser.h"
+#include "sip/responseevaluation.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -34,30 +37,20 @@ inline QList<QByteArray> foreignLines(const QList<QByteArray> &lines)
     return foreign;
 }
 
-// The texts the program reacts to wherever they stand in a line of the
-// engine's output, as its response evaluation looks for them.
-inline const QList<QByteArray> &reactionTexts()
+// What the program itself makes of a line of the engine's output: its own
+// evaluation, so a line that fakes a message is caught as the program
+// would be fooled by it.
+inline QList<EngineEvent::Kind> reactionsIn(const QByteArray &line)
 {
-    static const QList<QByteArray> texts = {
-        "Call answered by", "Connected.",     "Ready",           "Could not start UDP transport",
-        "Call terminated",  "contacting you", "Registration on", "Unregistration on",
-        "Terminating...",   "Call ended",
-    };
-    return texts;
+    QList<EngineEvent::Kind> kinds;
+    for (const EngineEvent &event : evaluateEngineOutput(QString::fromUtf8(line), true))
+        kinds.append(event.kind);
+    return kinds;
 }
 
-inline QList<QByteArray> reactionsIn(const QByteArray &line)
-{
-    QList<QByteArray> found;
-    for (const QByteArray &text : reactionTexts()) {
-        if (line.contains(text))
-            found.append(text);
-    }
-    return found;
-}
+inline const QList<EngineEvent::Kind> RingOnly {EngineEvent::IncomingCall};
 
-// The caller as the program cuts it out of a line: the user part from the
-// first "sip:" to the first "@", the host from there to the first ">".
+// The caller as the program cuts it out of a ring line.
 struct CallerCut
 {
     QByteArray number;
@@ -66,10 +59,6 @@ struct CallerCut
 
 inline CallerCut callerOf(const QByteArray &line)
 {
-    const qsizetype scheme = line.indexOf("sip:");
-    const qsizetype at = line.indexOf('@');
-    const qsizetype end = line.indexOf('>');
-    if (scheme < 0 || at <= scheme + 4 || end <= at)
-        return {};
-    return {line.mid(scheme + 4, at - scheme - 4), line.mid(at + 1, end - at - 1)};
+    const TIncommingPhoneNumber caller = GetCallNumberRinging(QString::fromUtf8(line));
+    return {caller.PhoneNumber.toUtf8(), caller.IPAddress.toUtf8()};
 }

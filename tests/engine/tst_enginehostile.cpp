@@ -119,7 +119,7 @@ void verifyNoFalseMessages(const Outcome &outcome)
     }
     QCOMPARE(readyLines, 1);
     for (const QByteArray &line : outcome.ringLines)
-        QCOMPARE(reactionsIn(line), QList<QByteArray>({"contacting you"}));
+        QCOMPARE(reactionsIn(line), RingOnly);
 }
 
 // The TCP ports a process listens on, from /proc.
@@ -478,7 +478,7 @@ void TestEngineHostile::callerAddressCannotFakeMessages()
     }
     QCOMPARE(rings.size(), 1);
     const QByteArray line = rings.first();
-    QCOMPARE(reactionsIn(line), QList<QByteArray>({"contacting you"}));
+    QCOMPARE(reactionsIn(line), RingOnly);
     QVERIFY2(isProtocolLine(line), line.left(300).constData());
     QVERIFY2(line.size() < 400, line.left(300).constData());
     const CallerCut caller = callerOf(line);
