@@ -3,7 +3,7 @@
 // messages in the spirit of RFC 4475, a second caller while a door rings,
 // and caller addresses made up to look like the engine's own messages.
 
-#include "enginepeer.h"
+#include "support/enginepeer.h"
 #include "protocollines.h"
 #include "rawsippeer.h"
 #include "support/sipprunner.h"

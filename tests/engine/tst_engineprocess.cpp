@@ -1,7 +1,7 @@
 // Real engines on loopback: start, calls between two engines, DTMF in all
 // three modes, video negotiation, a taken SIP port and hostile input.
 
-#include "enginepeer.h"
+#include "support/enginepeer.h"
 #include "protocollines.h"
 #include "support/ports.h"
 

@@ -1,7 +1,7 @@
 // The engine against SIPp: a registrar that really checks the digest, one
 // that refuses, one that never answers, and a door that calls in.
 
-#include "enginepeer.h"
+#include "support/enginepeer.h"
 #include "protocollines.h"
 #include "support/sipprunner.h"
 

@@ -1,6 +1,5 @@
 #include "sippeers.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -55,69 +54,3 @@ QList<int> udpPortsOf(qint64 pid)
 }
 
 } // namespace SipPeers
-
-DoorEngine::DoorEngine() = default;
-
-DoorEngine::~DoorEngine()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-bool DoorEngine::start(const QString &enginePath, const QString &address)
-{
-    const QByteArray a = address.toLatin1();
-    // In-band DTMF, as the program sends it; bound to its own address.
-    const QByteArray rc = "[sip]\nsip_port=5060\nsip_tcp_port=-1\nsip_tls_port=-1\n"
-                          "use_info=0\nuse_rfc2833=0\nuse_ipv6=0\nguess_hostname=0\n"
-                          "bind_address="
-        + a + "\ncontact=\"Door\" <sip:door@" + a + ">\n[rtp]\nbind_address=" + a
-        + "\naudio_rtp_port=7078-7200\n";
-    QFile file(m_home.filePath(QStringLiteral("linphonerc")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(rc) != rc.size())
-        return false;
-    file.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-    environment.remove(QStringLiteral("DISPLAY"));
-    m_process.setProcessEnvironment(environment);
-    m_process.setStandardErrorFile(m_home.filePath(QStringLiteral("stderr.log")));
-    m_process.start(enginePath,
-                    {QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("-c"),
-                     file.fileName(), QStringLiteral("-a")});
-    return m_process.waitForStarted(10000) && waitFor("Ready");
-}
-
-void DoorEngine::send(const QByteArray &line)
-{
-    m_process.write(line + "\r\n");
-    m_process.waitForBytesWritten(5000);
-}
-
-QByteArray DoorEngine::output()
-{
-    m_output += m_process.readAllStandardOutput();
-    return m_output;
-}
-
-bool DoorEngine::waitFor(const QByteArray &text, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!output().contains(text)) {
-        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-            return output().contains(text);
-        m_process.waitForReadyRead(50);
-    }
-    return true;
-}
-
-bool DoorEngine::quit()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return true;
-    send("quit");
-    return m_process.waitForFinished(15000);
-}

@@ -1,13 +1,9 @@
-// The real SIP peers of the telephony tests, each started and stopped by
-// one helper: SIPp playing a scenario of tests/data/sip, and a second
-// console SIP engine playing a door intercom. Loopback addresses only.
+// Loopback addresses and ports for the telephony tests' real SIP peers
+// (SIPp, and a second engine: support/enginepeer.h).
 #pragma once
 
-#include <QByteArray>
-#include <QProcess>
+#include <QList>
 #include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
 
 namespace SipPeers {
 
@@ -17,23 +13,3 @@ QString freeLoopbackAddress();
 QList<int> udpPortsOf(qint64 pid);
 
 } // namespace SipPeers
-
-// A second engine as a door intercom at address:5060, answering calls at
-// once and printing the DTMF tones it hears.
-class DoorEngine
-{
-public:
-    DoorEngine();
-    ~DoorEngine();
-
-    bool start(const QString &enginePath, const QString &address);
-    void send(const QByteArray &line);
-    bool waitFor(const QByteArray &text, int timeoutMs = 20000);
-    QByteArray output();
-    bool quit();
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
-    QByteArray m_output;
-};

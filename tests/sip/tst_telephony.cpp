@@ -5,16 +5,17 @@
 // callers, the port error and the engine's end at closing.
 
 #include "sippeers.h"
+#include "support/enginepeer.h"
 #include "support/sipprunner.h"
 #include "windowfixture.h"
 
 #include "app/mainform.h"
-#include "widgets/pictures.h"
-#include "widgets/tagbutton.h"
 #include "l10n/messages.h"
 #include "platform/folders.h"
 #include "platform/staleprocesses.h"
 #include "support/appfixture.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -262,8 +263,14 @@ void TestTelephony::peerToPeerRingsAnswersAndOpensTheDoor()
     const QString tivokAddress = SipPeers::freeLoopbackAddress();
     const QString doorAddress = SipPeers::freeLoopbackAddress();
     QVERIFY(!tivokAddress.isEmpty() && !doorAddress.isEmpty() && tivokAddress != doorAddress);
-    DoorEngine door;
-    QVERIFY(door.start(BuiltEngine, doorAddress));
+    // A second engine as the door intercom at its own address, port 5060,
+    // answering calls at once and printing the tones it hears.
+    EnginePeer door(QStringLiteral("door"));
+    EnginePeer::Settings doorSettings;
+    doorSettings.sipPort = 5060;
+    doorSettings.address = doorAddress.toLatin1();
+    QVERIFY(door.start(doorSettings, {QStringLiteral("-a")}));
+    QVERIFY(door.waitFor("Ready"));
 
     // Door 1 is elsewhere; door 2 is the calling intercom.
     TestSupport::writeIni(iniText(QString(), 5060, QString(),
@@ -318,10 +325,10 @@ void TestTelephony::peerToPeerRingsAnswersAndOpensTheDoor()
     // The intercom heard the code as tones, then the call ended.
     for (const QChar digit : Code) {
         QTRY_VERIFY2_WITH_TIMEOUT(
-            door.output().contains("Receiving tone " + QByteArray(1, digit.toLatin1())),
-            door.output().constData(), 10000);
+            door.received().contains("Receiving tone " + QByteArray(1, digit.toLatin1())),
+            door.received().constData(), 10000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(door.output().contains("Call terminated"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(door.received().contains("Call terminated"), 10000);
     QVERIFY(w.TDoorTimers[0]->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!w.TDoorTimers[0]->isActive(), 6000);
     QVERIFY(showsPicture(w.BtnDoor[0], QStringLiteral("zamek_cerny1_60x60")));

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 
 // One real bin/linphonec process with a home and a linphonerc of its own,
-// driven line by line the way the program drives it.
+// driven line by line the way the program drives it: the peer of the
+// engine's own tests, and the door intercom that calls the program in the
+// telephony tests.
 class EnginePeer
 {
 public:
@@ -16,6 +18,7 @@ public:
     struct Settings
     {
         int sipPort = 0; // 0: a free port chosen now; -1: random
+        QByteArray address = "127.0.0.1"; // the loopback address it binds to
         DtmfMode dtmf = DtmfMode::InBand;
         bool video = false;
         QByteArray natAddress; // use_nat=1 with this nat_address when set
@@ -39,6 +42,9 @@ public:
 
     int occurrences(const QByteArray &text) const;
     QByteArray output() const { return m_output; }
+    // All the output so far, with what has arrived by now; never waits, so
+    // a test can poll it while the program's event loop runs.
+    QByteArray received();
     QByteArray errors() const;
     // The protocol lines, prompts removed.
     QList<QByteArray> lines() const;
@@ -58,4 +64,5 @@ private:
     QProcess m_process;
     QByteArray m_output;
     int m_sipPort = 0;
+    QString m_address = QStringLiteral("127.0.0.1");
 };

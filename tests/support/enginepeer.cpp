@@ -47,12 +47,14 @@ QString EnginePeer::configPath() const
 
 QString EnginePeer::sipAddress(const QString &user) const
 {
-    return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(m_sipPort);
+    return QStringLiteral("sip:%1@%2:%3").arg(user, m_address).arg(m_sipPort);
 }
 
 bool EnginePeer::start(const Settings &settings, const QStringList &arguments, int debugLevel)
 {
     m_sipPort = settings.sipPort == 0 ? TestSupport::freeUdpPort() : settings.sipPort;
+    m_address = QString::fromLatin1(settings.address);
+    const QByteArray &a = settings.address;
     const bool info = settings.dtmf == DtmfMode::SipInfo;
     const bool rfc2833 = settings.dtmf == DtmfMode::Rfc2833;
     // The keys and values the program itself writes, with the loopback
@@ -62,14 +64,13 @@ bool EnginePeer::start(const Settings &settings, const QStringList &arguments, i
           "capture_dev_id=ALSA: default device\n";
     rc += "[sip]\nuse_info=" + QByteArray::number(info) + "\nuse_rfc2833="
         + QByteArray::number(rfc2833) + "\nuse_ipv6=0\nsip_port=" + QByteArray::number(m_sipPort)
-        + "\nsip_tcp_port=-1\nsip_tls_port=-1\nbind_address=127.0.0.1\nguess_hostname=0\n"
-          "contact=\""
-        + m_name.toUtf8() + "\" <sip:" + m_name.toUtf8() + "@127.0.0.1>\n";
+        + "\nsip_tcp_port=-1\nsip_tls_port=-1\nbind_address=" + a + "\nguess_hostname=0\n"
+        + "contact=\"" + m_name.toUtf8() + "\" <sip:" + m_name.toUtf8() + "@" + a + ">\n";
     // Media ports of its own, free now: engines of tests running side by
     // side would otherwise draw the same port from one range.
     rc += "[rtp]\naudio_rtp_port=" + QByteArray::number(freeRtpPort())
         + "\nvideo_rtp_port=" + QByteArray::number(freeRtpPort())
-        + "\ntext_rtp_port=" + QByteArray::number(freeRtpPort()) + "\nbind_address=127.0.0.1\n";
+        + "\ntext_rtp_port=" + QByteArray::number(freeRtpPort()) + "\nbind_address=" + a + "\n";
     rc += "[net]\nnat_address=" + settings.natAddress + "\nstun_server=\nuse_nat="
         + QByteArray::number(!settings.natAddress.isEmpty()) + "\nuse_stun=0\nuse_ice=0\n";
     for (int i = 0; i <= 10; ++i) {
@@ -162,6 +163,12 @@ bool EnginePeer::quit()
         return true;
     send("quit");
     return waitForExit(15000);
+}
+
+QByteArray EnginePeer::received()
+{
+    readAvailable();
+    return m_output;
 }
 
 int EnginePeer::occurrences(const QByteArray &text) const
