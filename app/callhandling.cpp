@@ -6,7 +6,7 @@
 #include "l10n/messages.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
-#include "sip/enginecommandqueue.h"
+#include "sip/callerdoor.h"
 #include "sip/enginecommands.h"
 #include "sip/linphonecontrol.h"
 #include "sip/linphonerc.h"
@@ -43,10 +43,7 @@ bool TForm_Main::SendEngineCommand(const QString &command)
 {
     if (!LinphoneControl)
         return false;
-    if (EngineCommands)
-        EngineCommands->send(command);
-    else
-        LinphoneControl->PSendCommandToLinphone(command);
+    LinphoneControl->PSendCommandToLinphone(command);
     return true;
 }
 
@@ -76,15 +73,6 @@ void TForm_Main::InitLinphone()
     }
     DetachEngine();
 
-    if (!EngineCommands) {
-        EngineCommands = new EngineCommandQueue(
-            [this](const QString &command, const QString &logText) {
-                if (LinphoneControl)
-                    LinphoneControl->sendCommand(command, logText);
-            },
-            this);
-    }
-
     const TLinphoneControl::Launch launch {
         m_enginePath, Folders::join(Global::ConfigFolder, LinphoneRc::FileName),
         Global::Config.NATcase != 0};
@@ -112,10 +100,8 @@ void TForm_Main::DetachEngine()
 {
     if (!LinphoneControl)
         return;
-    // Commands still waiting for their turn go out before the engine is
-    // told to quit.
-    if (EngineCommands)
-        EngineCommands->flush();
+    // The control sends the commands still waiting for their turn, then
+    // "quit".
     LinphoneControl->disconnect(this);
     LinphoneControl.reset();
 }
@@ -149,8 +135,8 @@ void TForm_Main::RegisterLinphoneTimerTimer()
     if (!LinphoneControl)
         return;
     // The log shows the command without the password, whatever it holds.
-    EngineCommands->send(EngineCommands::registerCommand(c),
-                         EngineCommands::registerCommandForLog(c));
+    LinphoneControl->sendCommand(EngineCommands::registerCommand(c),
+                                 EngineCommands::registerCommandForLog(c));
 }
 
 void TForm_Main::EngineRegistered()
@@ -235,7 +221,7 @@ void TForm_Main::EngineUnregistered()
 void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
 {
     WriteLog(QStringLiteral("INFO: Incomming Phone Number: ") + caller.FullString);
-    Global::CallState = 1;
+    Global::CallState = Ringing;
     WriteLog(QStringLiteral("STATUS: ringing"));
     SelectCallerDoor(caller);
     RingTimer->start();
@@ -264,21 +250,7 @@ int TForm_Main::selectedDoor() const
 
 void TForm_Main::SelectCallerDoor(const TIncommingPhoneNumber &caller)
 {
-    const TConfig &c = Global::Config;
-    const bool serverMode = EngineCommands::serverMode(c);
-    int match = -1;
-    for (int d = 0; d < qBound(0, c.Doors, MaxDoors) && match < 0; ++d) {
-        const TDoor &door = c.Door[d];
-        if (serverMode) {
-            const QString number = door.DoorPhoneIncommingCallNumber.isEmpty()
-                ? door.DoorPhoneCallNumber
-                : door.DoorPhoneIncommingCallNumber;
-            if (number == caller.PhoneNumber)
-                match = d;
-        } else if (door.DoorPhoneIP == caller.IPAddress) {
-            match = d;
-        }
-    }
+    const int match = callerDoor(Global::Config, caller);
     if (match >= 0) {
         Global::UnknownCaller.clear();
     } else {
@@ -314,7 +286,7 @@ void TForm_Main::RingTimerTimer()
         Panel1->setPalette(palette);
         bottomRowLayout->setContentsMargins(border, border, border, border);
     };
-    if (Global::CallState != 1) {
+    if (Global::CallState != Ringing) {
         RingTimer->stop();
         paint(face, 0);
         return;
@@ -330,7 +302,7 @@ void TForm_Main::RingTimerTimer()
 void TForm_Main::EngineCallConnected()
 {
     WriteLog(QStringLiteral("STATUS: call connected"));
-    Global::CallState = 2;
+    Global::CallState = InCall;
     updateCallButton(selectedDoor());
     if (!doorBeingOpened()) {
         SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_cervena") + bottomRowSuffix());
@@ -341,7 +313,7 @@ void TForm_Main::EngineCallConnected()
 void TForm_Main::EngineCallTerminated()
 {
     WriteLog(QStringLiteral("STATUS: call terminated"));
-    Global::CallState = 0;
+    Global::CallState = Idle;
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     if (Global::Config.NATcase > 0)
@@ -352,7 +324,7 @@ void TForm_Main::EngineCallTerminated()
 
 void TForm_Main::EngineCallEnded()
 {
-    Global::CallState = 0;
+    Global::CallState = Idle;
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));
@@ -362,7 +334,7 @@ void TForm_Main::EngineCallEnded()
 
 void TForm_Main::updateCallButton(int door)
 {
-    BtnCall->setEnabled(!Global::ProgramReady || door >= 0 || Global::CallState != 0);
+    BtnCall->setEnabled(!Global::ProgramReady || door >= 0 || Global::CallState != Idle);
 }
 
 void TForm_Main::OpenCall()
@@ -371,14 +343,14 @@ void TForm_Main::OpenCall()
         return;
     const TConfig &c = Global::Config;
     const int door = c.Doors > 0 ? selectedDoor() : -1;
-    if (door < 0 && Global::CallState == 0)
+    if (door < 0 && Global::CallState == Idle)
         return;
     Sound::beep();
     switch (Global::CallState) {
-    case 1:
+    case Ringing:
         SendEngineCommand(QStringLiteral("answer"));
         break;
-    case 2:
+    case InCall:
         SendEngineCommand(QStringLiteral("terminate"));
         break;
     default:

@@ -1,19 +1,12 @@
 // The four door buttons: a relay's code sent as DTMF in a short call.
 #include "mainform.h"
 
-#include "sip/enginecommandqueue.h"
-#include "sip/enginecommands.h"
+#include "sip/dooropening.h"
 #include "sip/linphonecontrol.h"
 #include "widgets/pictures.h"
 #include "widgets/tagbutton.h"
 
 #include <QTimer>
-
-namespace {
-// The engine is given a second between the steps of an opening: to take
-// the call, and to play the code before the call ends.
-constexpr int StepSpacingMs = 1000;
-} // namespace
 
 void TForm_Main::OpenDoor(int n)
 {
@@ -26,10 +19,10 @@ void TForm_Main::OpenDoor(int n)
     const int d = selectedDoor();
     if (c.Doors > 0 && d >= 0 && d < MaxDoors) {
         const TDoor &door = c.Door[d];
-        const TRelay &rele = door.Rele[relay];
-        if (!rele.CameraRele.isEmpty() && BtnCam[relay]->Tag == 0)
+        if (!door.Rele[relay].CameraRele.isEmpty() && BtnCam[relay]->Tag == 0)
             BtnCamClick(n);
-        if (!rele.ReleTone.isEmpty()) {
+        const EngineCommands::Sequence steps = doorOpeningSteps(c, door, relay, Global::CallState);
+        if (!steps.isEmpty()) {
             SetButtonGlyph(BtnDoor[relay],
                            QStringLiteral("zamek_okr%1").arg(n) + bottomRowSuffix());
             BtnDoor[relay]->repaint();
@@ -37,25 +30,9 @@ void TForm_Main::OpenDoor(int n)
             // The code opens the door: the log never shows it.
             WriteLog(QStringLiteral("INFO: Door %1 Open DTMF=\"").arg(n)
                      + EngineCommands::SecretMask + QLatin1Char('"'));
-
-            using Step = EngineCommandQueue::Step;
-            const Step code {rele.ReleTone, EngineCommands::SecretMask, StepSpacingMs};
-            const Step terminate {QStringLiteral("terminate"), QString(), StepSpacingMs};
-            QList<Step> steps;
-            switch (Global::CallState) {
-            case 1:
-                steps = {{QStringLiteral("answer"), QString(), 0}, code, terminate};
-                break;
-            case 2:
-                steps = {{rele.ReleTone, EngineCommands::SecretMask, 0}, terminate};
-                break;
-            default:
-                steps
-                    = {{EngineCommands::callCommand(c, door, true), QString(), 0}, code, terminate};
-                break;
-            }
-            if (LinphoneControl && EngineCommands)
-                EngineCommands->sendSequence(steps);
+            // The control spaces the steps; the window goes on meanwhile.
+            if (LinphoneControl)
+                LinphoneControl->sendSequence(steps);
         }
     }
     // The next door to the right, else the minimise button, which takes the

@@ -23,7 +23,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -31,22 +30,10 @@
 #include <QThread>
 #include <QTimer>
 
-namespace {
-
-QPointer<TForm_Main> s_mainForm;
-
-} // namespace
-
-TForm_Main *mainForm()
-{
-    return s_mainForm.data();
-}
-
 TForm_Main::TForm_Main(QWidget *parent)
     : QMainWindow(parent)
     , m_log(std::make_unique<EventLog>())
 {
-    s_mainForm = this;
     setObjectName(QStringLiteral("Form_Main"));
     setWindowTitle(QStringLiteral("Tivok"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -60,8 +47,6 @@ TForm_Main::TForm_Main(QWidget *parent)
 TForm_Main::~TForm_Main()
 {
     FormDestroy();
-    if (s_mainForm == this)
-        s_mainForm = nullptr;
 }
 
 void TForm_Main::setWindows(const Windows &windows)
@@ -182,7 +167,7 @@ void TForm_Main::ProgramReadyTimerTimer()
     const TConfig &c = Global::Config;
     applyStoredGeometry();
     // A call that rang during the start-up keeps the window on screen.
-    if (c.ChMinimizeOnStart && Global::CallState == 0) {
+    if (c.ChMinimizeOnStart && Global::CallState == Idle) {
         showMinimized();
         return;
     }
@@ -334,7 +319,7 @@ void TForm_Main::MinimizeTivok()
 {
     if (!Global::ProgramReady)
         return;
-    if (Global::CallState == 1 || Global::CallState == 2) {
+    if (Global::CallState == Ringing || Global::CallState == InCall) {
         SendEngineCommand(QStringLiteral("terminate"));
         MinimizeTimer->start();
         return;

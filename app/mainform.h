@@ -36,7 +36,6 @@ class TDocumentation;
 class TLinphoneControl;
 class TMJPEGDecoder;
 class JpegDecoder;
-class EngineCommandQueue;
 
 class TForm_Main : public QMainWindow
 {
@@ -131,8 +130,6 @@ public:
     // The door of the selected tab, or -1 while no door is selected (an
     // incoming call that matched no door).
     int selectedDoor() const;
-    // The window's commands in order; door opening spaces some of them.
-    EngineCommandQueue *EngineCommands = nullptr;
     QString m_enginePath;
     bool m_noDoorSelected = false;
     // The user's choice of a tab ends the "no door" state.
@@ -258,7 +255,3 @@ private:
     bool m_inTray = false; // minimised: in the tray, or in the task bar
     bool m_resizing = false; // the resize rule is changing the size
 };
-
-// The main window of this process; the log and the engine's handlers reach
-// it from everywhere.
-TForm_Main *mainForm();

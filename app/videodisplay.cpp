@@ -229,7 +229,7 @@ void TForm_Main::BtnCamClick(int n)
 bool TForm_Main::TabDoorsChange(int newIndex)
 {
     const TConfig &c = Global::Config;
-    if (Global::CallState == 2 || c.Doors <= 0 || c.FirstRun || doorBeingOpened())
+    if (Global::CallState == InCall || c.Doors <= 0 || c.FirstRun || doorBeingOpened())
         return false;
     // Out of sight (a ring selects its door before the window comes back)
     // no picture is fetched: the restore shows the door once.

@@ -75,6 +75,10 @@ struct TIncommingPhoneNumber
     QString IPAddress; // the host part of the caller's address
 };
 
+// The state of the one call the program handles at a time. The values are
+// those Global::CallState has always held.
+enum CallState { Idle = 0, Ringing = 1, InCall = 2 };
+
 // The shell's globals. They are written on the user-interface thread only;
 // the engine thread reads a few configuration fields.
 namespace Global {
@@ -83,7 +87,7 @@ inline const QString LogFileName = QStringLiteral("Tivok.log");
 inline const QString VersionText = QStringLiteral("Tivok 1.3.6");
 
 inline TConfig Config;
-inline int CallState = 0; // 0 no call, 1 ringing, 2 connected
+inline int CallState = Idle; // a ::CallState
 inline bool FirstRegistration = true;
 inline int ScreenScale = 1;
 inline bool ProgramReady = false;

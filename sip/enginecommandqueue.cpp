@@ -24,7 +24,7 @@ void EngineCommandQueue::send(const QString &command, const QString &logText)
     sendSequence({{command, logText, 0}});
 }
 
-void EngineCommandQueue::sendSequence(const QList<Step> &steps)
+void EngineCommandQueue::sendSequence(const EngineCommands::Sequence &steps)
 {
     if (steps.isEmpty())
         return;

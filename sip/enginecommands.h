@@ -4,7 +4,20 @@
 
 #include "model/global.h"
 
+#include <QList>
+
 namespace EngineCommands {
+
+// One command of a sequence the engine is given spaced in time.
+struct Step
+{
+    QString command;
+    QString logText; // what the log shows for it; empty: the usual form
+    int delayMs = 0; // after the previous step was sent
+
+    bool operator==(const Step &) const = default;
+};
+using Sequence = QList<Step>;
 
 // SIP server mode registers on a server and calls doors by number;
 // peer-to-peer mode (no server address) calls doors at their IP address.

@@ -1,5 +1,6 @@
 #include "linphonecontrol.h"
 
+#include "enginecommandqueue.h"
 #include "enginelog.h"
 #include "linphonethread.h"
 #include "platform/folders.h"
@@ -15,6 +16,11 @@
 namespace {
 
 constexpr int StartDelayMs = 700;
+
+QString defaultEnginePath()
+{
+    return Folders::join(Folders::programFolder(), QStringLiteral("bin/linphonec"));
+}
 
 // Keeps an engine thread whose control has gone until the thread ends (the
 // engine has quit, or was ended after its grace time). Lives as a child of
@@ -38,15 +44,13 @@ private:
 
 } // namespace
 
-QString TLinphoneControl::defaultEnginePath()
-{
-    return Folders::join(Folders::programFolder(), QStringLiteral("bin/linphonec"));
-}
-
 TLinphoneControl::TLinphoneControl(const Launch &launch, QObject *logContext,
                                    const LogHandler &logHandler, QObject *parent)
     : QObject(parent)
     , m_launch(launch)
+    , m_commands(new EngineCommandQueue(
+          [this](const QString &command, const QString &logText) { sendNow(command, logText); },
+          this))
 {
     if (m_launch.enginePath.isEmpty())
         m_launch.enginePath = defaultEnginePath();
@@ -62,7 +66,10 @@ TLinphoneControl::TLinphoneControl(const Launch &launch, QObject *logContext,
 
 TLinphoneControl::~TLinphoneControl()
 {
-    PSendCommandToLinphone(QStringLiteral("quit"));
+    // Commands still waiting for their turn go out before the engine is
+    // told to quit.
+    m_commands->flush();
+    sendNow(QStringLiteral("quit"), QString());
     if (!LinphoneThread)
         return;
     LinphoneThread->disconnect(this);
@@ -109,6 +116,16 @@ void TLinphoneControl::PSendCommandToLinphone(const QString &command)
 }
 
 void TLinphoneControl::sendCommand(const QString &command, const QString &logText)
+{
+    m_commands->send(command, logText);
+}
+
+void TLinphoneControl::sendSequence(const EngineCommands::Sequence &steps)
+{
+    m_commands->sendSequence(steps);
+}
+
+void TLinphoneControl::sendNow(const QString &command, const QString &logText)
 {
     if (LinphoneThread) {
         LinphoneThread->WriteToInputPipe(command, logText);

@@ -1,13 +1,15 @@
 // The SIP engine control: owns the console SIP engine for the life of the
 // program. It removes engines an earlier run left behind, starts the engine
-// thread 700 ms after its creation, passes commands to the engine and turns
-// the engine's output into the signals below and into log lines.
+// thread 700 ms after its creation, passes commands to the engine (spacing
+// those of a sequence, see EngineCommandQueue) and turns the engine's output
+// into the signals below and into log lines.
 //
 // The engine thread's reports reach the control queued, in the order they
 // were raised; the control evaluates them and emits its signals on its own
 // (the user-interface) thread, so receivers there run in that order too.
 #pragma once
 
+#include "enginecommands.h"
 #include "model/global.h"
 
 #include <QObject>
@@ -16,6 +18,7 @@
 #include <memory>
 
 class QTimer;
+class EngineCommandQueue;
 class TLinphoneThread;
 
 class TLinphoneControl : public QObject
@@ -35,24 +38,25 @@ public:
     // receiver, so disconnecting that object detaches it as well.
     TLinphoneControl(const Launch &launch, QObject *logContext, const LogHandler &logHandler,
                      QObject *parent = nullptr);
-    // Sends "quit" and returns at once; the engine thread finishes on its
-    // own and reports nothing more.
+    // Sends what still waits for its turn, then "quit", and returns at once;
+    // the engine thread finishes on its own and reports nothing more.
     ~TLinphoneControl() override;
 
-    static QString defaultEnginePath();
-
-    // Passes one command line to the engine. The log shows it as it is, a
-    // register command without its password.
+    // Passes one command line to the engine: at once, or behind a sequence
+    // that is being sent. The log shows it as it is, a register command
+    // without its password.
     void PSendCommandToLinphone(const QString &command);
     // The same with the text the log shows in its place (for secrets).
     void sendCommand(const QString &command, const QString &logText);
+    // Passes the steps to the engine with their spacing, the first at once
+    // (or behind a sequence that is being sent). Returns at once; commands
+    // given meanwhile wait behind the sequence.
+    void sendSequence(const EngineCommands::Sequence &steps);
 
     // The control's filter in front of OnLog.
     void Log(const QString &text);
     // Evaluates one tick's output and raises the events it holds.
     void LinhponeResponseEvalution(QObject *sender, const QString &s);
-
-    QString enginePath() const { return m_launch.enginePath; }
 
 signals:
     void OnLog(const QString &text);
@@ -69,11 +73,14 @@ signals:
     void OnOpenPortError(const QString &text);
 
 private:
+    // Writes one command to the engine now.
+    void sendNow(const QString &command, const QString &logText);
     void removeStaleEngines();
     void LinphoneInitialization();
     void StartLinphoneThread();
 
     Launch m_launch;
+    EngineCommandQueue *m_commands = nullptr; // the control's child
     QTimer *InitializationTimer = nullptr;
     std::unique_ptr<TLinphoneThread> LinphoneThread;
 };

@@ -3,91 +3,12 @@
 #include "enginelog.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <climits>
-#include <csignal>
-#include <ctime>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/eventfd.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
-
-namespace {
-
-void closeFd(int &fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-// Writes a line in one write: up to the pipe's atomic size it goes whole or
-// not at all, so lines written from different threads never mix. A pipe
-// whose reader has gone would raise SIGPIPE and end the program; the signal
-// is blocked for this thread during the write and a pending one is taken
-// back, so the write just fails.
-bool writeAll(int fd, const QByteArray &data)
-{
-    if (data.size() > PIPE_BUF)
-        return false;
-    sigset_t pipeSignal;
-    sigset_t previous;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    qsizetype written = 0;
-    bool broken = false;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            broken = errno == EPIPE;
-            break;
-        }
-        written += n;
-    }
-    if (broken) {
-        const timespec zero {0, 0};
-        sigtimedwait(&pipeSignal, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return written == data.size();
-}
-
-} // namespace
 
 TLinphoneThread::TLinphoneThread(const Launch &launch, QObject *parent)
     : QThread(parent)
     , m_launch(launch)
-{
-    int in[2] = {-1, -1};
-    int out[2] = {-1, -1};
-    m_pipesOk = ::pipe2(in, O_CLOEXEC) == 0;
-    if (m_pipesOk) {
-        m_inRead = in[0];
-        m_inWrite = in[1];
-        // An engine that stops reading must never hold up the caller (the
-        // user-interface thread): a full pipe refuses the command instead.
-        ::fcntl(m_inWrite, F_SETFL, ::fcntl(m_inWrite, F_GETFL) | O_NONBLOCK);
-    }
-    if (m_pipesOk && ::pipe2(out, O_CLOEXEC | O_NONBLOCK) == 0) {
-        m_outRead = out[0];
-        m_outWrite = out[1];
-        // Only the reading end is non-blocking; the engine writes normally.
-        ::fcntl(m_outWrite, F_SETFL, ::fcntl(m_outWrite, F_GETFL) & ~O_NONBLOCK);
-    } else {
-        m_pipesOk = false;
-    }
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-}
+{ }
 
 TLinphoneThread::~TLinphoneThread()
 {
@@ -95,11 +16,6 @@ TLinphoneThread::~TLinphoneThread()
     m_abandon = true;
     wake();
     wait();
-    closeFd(m_inRead);
-    closeFd(m_inWrite);
-    closeFd(m_outRead);
-    closeFd(m_outWrite);
-    closeFd(m_wakeFd);
 }
 
 QString TLinphoneThread::commandLine() const
@@ -111,7 +27,7 @@ QString TLinphoneThread::commandLine() const
 void TLinphoneThread::WriteToInputPipe(const QString &text, const QString &logText)
 {
     const QString shown = logText.isEmpty() ? EngineLog::commandLogText(text) : logText;
-    if (m_inWrite < 0 || !writeAll(m_inWrite, text.toUtf8() + "\r\n")) {
+    if (!m_process.write(text.toUtf8() + "\r\n")) {
         WriteThreadLog(QStringLiteral("ERROR: command not sent to the engine: ") + shown);
         return;
     }
@@ -127,10 +43,7 @@ void TLinphoneThread::release(int graceMs)
 
 void TLinphoneThread::wake()
 {
-    if (m_wakeFd >= 0) {
-        const quint64 one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
-    }
+    m_wake.release();
 }
 
 void TLinphoneThread::WriteThreadLog(const QString &text)
@@ -141,7 +54,7 @@ void TLinphoneThread::WriteThreadLog(const QString &text)
 
 void TLinphoneThread::run()
 {
-    if (!m_pipesOk)
+    if (!m_process.pipesOpen())
         WriteThreadLog(
             QStringLiteral("ERROR: exception TLinphoneThread.Create out pipe and stream "));
     // The engine's first input is an empty line.
@@ -157,57 +70,26 @@ void TLinphoneThread::run()
 bool TLinphoneThread::startEngine()
 {
     WriteThreadLog(QStringLiteral("starting: ") + commandLine());
-    if (!m_pipesOk || m_launch.enginePath.isEmpty()) {
-        WriteThreadLog(QStringLiteral("ERROR: exception could not start ")
-                       + QFileInfo(m_launch.enginePath).fileName());
-        return false;
-    }
-    QList<QByteArray> arguments {QFile::encodeName(m_launch.enginePath)};
+    QStringList arguments;
     if (m_launch.video)
-        arguments.append("-V");
-    arguments.append({"-d", "0", "-c", QFile::encodeName(m_launch.configPath)});
-    QList<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.append(argument.data());
-    argv.append(nullptr);
-
-    // Standard input and output on the pipes; standard error and the
-    // working folder are the program's own.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, m_inRead, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, m_outWrite, STDOUT_FILENO);
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv.first(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    // The engine holds its ends now; ours would keep the pipes open after
-    // it ends.
-    closeFd(m_inRead);
-    closeFd(m_outWrite);
-    if (error != 0) {
+        arguments.append(QStringLiteral("-V"));
+    arguments.append(
+        {QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("-c"), m_launch.configPath});
+    if (!m_process.start(m_launch.enginePath, arguments)) {
         WriteThreadLog(QStringLiteral("ERROR: exception could not start ")
                        + QFileInfo(m_launch.enginePath).fileName());
         return false;
     }
-    m_pid = pid;
     return true;
 }
 
 bool TLinphoneThread::engineEnded(int timeoutMs)
 {
-    // Sleep one slice, or less when asked to stop.
-    if (m_wakeFd >= 0) {
-        pollfd wakeUp {m_wakeFd, POLLIN, 0};
-        if (::poll(&wakeUp, 1, timeoutMs) > 0) {
-            quint64 count = 0;
-            [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
-        }
-    } else {
-        QThread::msleep(timeoutMs);
-    }
-    int status = 0;
-    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-    return done == m_pid || (done < 0 && errno == ECHILD);
+    // Sleep one slice, or less when asked to stop; the wake-ups that came
+    // meanwhile are all answered by this one.
+    if (m_wake.tryAcquire(1, timeoutMs))
+        m_wake.tryAcquire(m_wake.available());
+    return !m_process.running();
 }
 
 void TLinphoneThread::pollEngine()
@@ -231,8 +113,7 @@ void TLinphoneThread::pollEngine()
             }
             if (graceEnd.hasExpired()) {
                 // Told to quit and still there: it will not end by itself.
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
+                m_process.kill();
                 return;
             }
         }
@@ -241,19 +122,7 @@ void TLinphoneThread::pollEngine()
 
 void TLinphoneThread::ConsoleAppWork()
 {
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(m_outRead, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        break; // EAGAIN: nothing more now; 0: the engine closed its output
-    }
-    ResponseTimerTimer(m_output.tick(bytes));
+    ResponseTimerTimer(m_output.tick(m_process.readAvailable()));
 }
 
 void TLinphoneThread::ResponseTimerTimer(const QString &text)

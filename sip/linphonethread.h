@@ -7,11 +7,12 @@
 #pragma once
 
 #include "engineoutput.h"
+#include "platform/childprocess.h"
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
-#include <sys/types.h>
 
 class TLinphoneThread : public QThread
 {
@@ -39,9 +40,6 @@ public:
     // itself when it has not done so within graceMs.
     void release(int graceMs = 5000);
 
-    // The engine's command line as it is logged.
-    QString commandLine() const;
-
     // The tick length: the engine is waited on in slices of this length.
     static constexpr int TimeSliceMs = 200;
 
@@ -53,6 +51,8 @@ protected:
     void run() override; // Execute
 
 private:
+    // The engine's command line as it is logged.
+    QString commandLine() const;
     bool startEngine();
     void pollEngine();
     void ConsoleAppWork();
@@ -62,17 +62,11 @@ private:
     bool engineEnded(int timeoutMs);
 
     const Launch m_launch;
-    // The engine's input: the thread and any other thread write, the engine
-    // reads. Open from construction to destruction, so a write never meets
-    // a reused descriptor.
-    int m_inRead = -1;
-    int m_inWrite = -1;
-    // The engine's output: the engine writes, the thread reads.
-    int m_outRead = -1;
-    int m_outWrite = -1;
-    int m_wakeFd = -1;
-    bool m_pipesOk = false;
-    pid_t m_pid = -1;
+    // The engine's input and output. Its pipes are open from construction
+    // to destruction, so any thread may write a command at any time.
+    ChildProcess m_process;
+    // Cuts a slice of the poll short: the control has gone.
+    QSemaphore m_wake;
     EngineOutputAssembler m_output;
     std::atomic<bool> m_released {false};
     std::atomic<bool> m_abandon {false};

@@ -19,6 +19,28 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The stand-in engine's input lines from the given one on, with the time
+// each arrived in seconds.
+QList<QPair<double, QByteArray>> timedInput(const QString &path, qsizetype from)
+{
+    QList<QPair<double, QByteArray>> result;
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        const qsizetype blank = lines[i].indexOf(' ');
+        if (blank > 0)
+            result.append({lines[i].left(blank).toDouble(), lines[i].mid(blank + 1)});
+    }
+    return result;
+}
+
+QList<QByteArray> commandsOf(const QList<QPair<double, QByteArray>> &timed)
+{
+    QList<QByteArray> commands;
+    for (const auto &line : timed)
+        commands.append(line.second);
+    return commands;
+}
+
 // A program folder of its own: <folder>/bin/linphonec is a copy of source.
 struct ProgramFolder
 {
@@ -99,6 +121,8 @@ private slots:
     void videoStartsTheEngineWithVideo();
     void missingEngine();
     void commandBeforeTheEngineStarts();
+    void sequenceIsSpacedAndOtherCommandsWaitBehindIt();
+    void destroyingSendsAWaitingSequenceBeforeQuit();
     void staleEnginesRemovedAndNothingElse();
     void destroyingSendsQuitAndReportsNothingMore();
     void hungEngineIsEndedAfterItsGrace();
@@ -226,6 +250,51 @@ void TestLinphoneControl::commandBeforeTheEngineStarts()
                  "INFO: ERROR: command not sent, the engine is not started yet: unregister")});
     QTRY_VERIFY_WITH_TIMEOUT(r.events.contains(QStringLiteral("ready")), 20000);
     QVERIFY(!readFile(program.file(QStringLiteral("input"))).contains("unregister"));
+}
+
+void TestLinphoneControl::sequenceIsSpacedAndOtherCommandsWaitBehindIt()
+{
+    ProgramFolder program(QStringLiteral(TIVOK_TEST_DATA_DIR "/sip/fake-linphonec.sh"));
+    Recorder r;
+    r.create({program.engine, program.folder.filePath(QStringLiteral("linphonerc")), false});
+    QTRY_VERIFY_WITH_TIMEOUT(r.events.contains(QStringLiteral("ready")), 20000);
+    const QString timed = program.file(QStringLiteral("timed"));
+    const qsizetype before = readFile(timed).count('\n');
+
+    r.control->sendSequence({{QStringLiteral("answer"), {}, 0},
+                             {QStringLiteral("1234#"), QStringLiteral("######"), 1000},
+                             {QStringLiteral("terminate"), {}, 1000}});
+    r.control->PSendCommandToLinphone(QStringLiteral("pwindow hide"));
+    QTRY_COMPARE_WITH_TIMEOUT(timedInput(timed, before).size(), 4, 15000);
+    const auto lines = timedInput(timed, before);
+    QCOMPARE(commandsOf(lines),
+             (QList<QByteArray> {"answer", "1234#", "terminate", "pwindow hide"}));
+    for (int i = 1; i < 3; ++i) {
+        // One second apart as the engine receives them, with a little slack
+        // for its reading.
+        QVERIFY2(lines[i].first - lines[i - 1].first >= 0.9,
+                 qPrintable(QString::number(lines[i].first - lines[i - 1].first)));
+    }
+    QTRY_VERIFY(r.logHas(QStringLiteral("INFO: Tivok_to_SIP: pwindow hide")));
+    QVERIFY(r.logHas(QStringLiteral("INFO: Tivok_to_SIP: ######")));
+    QVERIFY(!r.logMentions(QStringLiteral("1234#")));
+}
+
+void TestLinphoneControl::destroyingSendsAWaitingSequenceBeforeQuit()
+{
+    ProgramFolder program(QStringLiteral(TIVOK_TEST_DATA_DIR "/sip/fake-linphonec.sh"));
+    Recorder r;
+    r.create({program.engine, program.folder.filePath(QStringLiteral("linphonerc")), false});
+    QTRY_VERIFY_WITH_TIMEOUT(r.events.contains(QStringLiteral("ready")), 20000);
+    r.control->sendSequence({{QStringLiteral("answer"), {}, 0},
+                             {QStringLiteral("1#"), QStringLiteral("######"), 1000},
+                             {QStringLiteral("terminate"), {}, 1000}});
+    r.control->PSendCommandToLinphone(QStringLiteral("unregister"));
+    r.control.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(program.file(QStringLiteral("input"))).endsWith("quit\n"),
+                             10000);
+    QVERIFY(readFile(program.file(QStringLiteral("input")))
+                .endsWith("\nanswer\n1#\nterminate\nunregister\nquit\n"));
 }
 
 void TestLinphoneControl::staleEnginesRemovedAndNothingElse()
