@@ -2,13 +2,14 @@
 // the door and camera buttons.
 #include "mainform.h"
 
-#include "widgets/cameraview.h"
 #include "l10n/messages.h"
-#include "widgets/pictures.h"
-#include "widgets/tagbutton.h"
+#include "video/framecheck.h"
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
 #include "video/urlsplit.h"
+#include "widgets/cameraview.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,22 +140,13 @@ bool TForm_Main::pictureRunning() const
 
 void TForm_Main::CameraFrame(const QByteArray &frame)
 {
-    // Empty frames (a time-out, the end of a stream) and scraps are ignored.
-    if (frame.size() < 100)
-        return;
-    if (static_cast<unsigned char>(frame.at(0)) != 0xff
-        || static_cast<unsigned char>(frame.at(1)) != 0xd8) {
-        WriteLog(
-            QStringLiteral("WARNING: VIDEO: Corrupted image from camera (initial characters)"));
-        return;
-    }
     // Decoded no larger than the picture is shown: the view stretches it.
-    const QImage picture = JPEGImage->decode(frame, CameraImage->size());
-    if (picture.isNull()) {
-        WriteLog(QStringLiteral("WARNING: VIDEO: Defective image from camera."));
-        return;
-    }
-    CameraImage->setPicture(picture);
+    const CheckedFrame checked = checkFrame(frame, *JPEGImage, CameraImage->size());
+    if (const QString warning = frameWarning(checked.verdict); !warning.isEmpty())
+        WriteLog(warning);
+    // A bad frame leaves the last good picture on screen.
+    if (checked.verdict == FrameVerdict::Picture)
+        CameraImage->setPicture(checked.picture);
 }
 
 // ---------------------------------------------------------------- stream events
