@@ -3,10 +3,10 @@
 #include "mainform.h"
 
 #include "l10n/messages.h"
+#include "video/camerasource.h"
 #include "video/framecheck.h"
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
-#include "video/urlsplit.h"
 #include "widgets/cameraview.h"
 #include "widgets/pictures.h"
 #include "widgets/tagbutton.h"
@@ -20,15 +20,9 @@
 
 namespace {
 
-// Credentials never reach the log; a held value shows as this mask.
-QString maskedCredentials(const QString &credentials)
-{
-    return credentials.isEmpty() ? QString() : QStringLiteral("######");
-}
-
 bool validDoor(int door)
 {
-    return door >= 0 && door < Global::Config.Doors && door < MaxDoors;
+    return isConfiguredDoor(Global::Config, door);
 }
 
 QString cameraGlyph(int n, bool selected)
@@ -78,51 +72,27 @@ void TForm_Main::hideStatusLine()
 
 void TForm_Main::StartVideo(int selector)
 {
-    if (selector >= 0) {
+    // A door chosen anew: what the status line said belongs to the last one.
+    if (selector >= 0)
         hideStatusLine();
-        startIntercomCamera(selector);
+    const CameraSource source = cameraSource(selector, TabDoors->currentIndex(), Global::Config);
+    switch (source.kind) {
+    case CameraSource::Kind::None:
         return;
-    }
-    if (selector == -200) {
-        startIntercomCamera(TabDoors->currentIndex());
-        return;
-    }
-    if (selector <= -101 && selector >= -100 - RelayCount) {
-        const int n = -100 - selector;
-        const int door = TabDoors->currentIndex();
-        if (!validDoor(door))
-            return;
-        const TRelay &relay = Global::Config.Door[door].Rele[n - 1];
-        WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream from the auxiliary camera %1: ")
-                     .arg(n)
-                 + URLForLog(relay.CameraRele) + QLatin1Char(' ')
-                 + maskedCredentials(relay.CameraPassword));
-        MJPEGDecoder->Connect(relay.CameraRele, relay.CameraPassword);
-        return;
-    }
-    if (selector == -1) {
+    case CameraSource::Kind::UnknownCaller:
         ShowBackground();
         showStatusLine(TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ')
                        + Global::UnknownCaller);
-    }
-}
-
-void TForm_Main::startIntercomCamera(int door)
-{
-    if (!validDoor(door))
         return;
-    const TDoor &d = Global::Config.Door[door];
-    if (d.DoorPhoneIP.isEmpty()) {
-        // The intercom sends its picture over SIP; the engine shows it.
+    case CameraSource::Kind::VideoOverSip:
         ShowBackground();
-        WriteLog(QStringLiteral("INFO: VIDEO: Remote Camera, video over SIP"));
+        WriteLog(source.logLine);
+        return;
+    case CameraSource::Kind::Stream:
+        WriteLog(source.logLine);
+        MJPEGDecoder->Connect(source.link, source.credentials);
         return;
     }
-    const QString link = QStringLiteral("http://") + d.DoorPhoneIP + QLatin1Char(':')
-        + QString::number(d.DoorPhonePort) + QStringLiteral("/video.mjpg");
-    WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream: ") + link + QLatin1Char(' ')
-             + maskedCredentials(d.DoorPhonePassword));
-    MJPEGDecoder->Connect(link, d.DoorPhonePassword);
 }
 
 void TForm_Main::StopVideo()
@@ -205,12 +175,12 @@ void TForm_Main::BtnCamClick(int n)
         button->Tag = 0;
         SetButtonGlyph(button, cameraGlyph(n, false));
         StopVideo();
-        StartVideo(-200);
+        StartVideo(CameraSelector::SelectedDoor);
     } else {
         button->Tag = 1;
         SetButtonGlyph(button, cameraGlyph(n, true));
         StopVideo();
-        StartVideo(-100 - n);
+        StartVideo(CameraSelector::auxiliary(n));
         for (int other = 1; other <= RelayCount; ++other) {
             if (other != n && BtnCam[other - 1]->Tag == 1) {
                 BtnCam[other - 1]->Tag = 0;
