@@ -85,6 +85,7 @@ public:
     QSize m_acceptedSize;
 
     // --- videodisplay.cpp
+    // selector: a door index or a CameraSelector code (video/camerasource.h)
     void StartVideo(int selector);
     void StopVideo();
     void LayoutDoorButtons(int door);
@@ -229,11 +230,10 @@ private:
     void createCameraClient(); // videodisplay.cpp
     void releaseCameraClient(); // videodisplay.cpp
     void tabDoorsCurrentChanged(int index); // videodisplay.cpp
-    // videodisplay.cpp: the status line (Label1 over ProgressBar1), the
-    // intercom's own camera, the picture's decoder.
+    // videodisplay.cpp: the status line (Label1 over ProgressBar1) and the
+    // picture's decoder.
     void showStatusLine(const QString &text);
     void hideStatusLine();
-    void startIntercomCamera(int door);
     // The picture and the buttons of the selected door, or of "no door"
     // when the last caller matched none; the end of the start-up and the
     // restore show the window this way.

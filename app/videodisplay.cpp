@@ -3,9 +3,10 @@
 #include "mainform.h"
 
 #include "l10n/messages.h"
+#include "video/camerasource.h"
+#include "video/framecheck.h"
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
-#include "video/urlsplit.h"
 #include "widgets/cameraview.h"
 #include "widgets/pictures.h"
 #include "widgets/tagbutton.h"
@@ -21,7 +22,7 @@ namespace {
 
 bool validDoor(int door)
 {
-    return door >= 0 && door < Global::Config.Doors && door < MaxDoors;
+    return isConfiguredDoor(Global::Config, door);
 }
 
 QString cameraGlyph(int n, bool selected)
@@ -71,51 +72,27 @@ void TForm_Main::hideStatusLine()
 
 void TForm_Main::StartVideo(int selector)
 {
-    if (selector >= 0) {
+    // A door chosen anew: what the status line said belongs to the last one.
+    if (selector >= 0)
         hideStatusLine();
-        startIntercomCamera(selector);
+    const CameraSource source = cameraSource(selector, TabDoors->currentIndex(), Global::Config);
+    switch (source.kind) {
+    case CameraSource::Kind::None:
         return;
-    }
-    if (selector == -200) {
-        startIntercomCamera(TabDoors->currentIndex());
-        return;
-    }
-    if (selector <= -101 && selector >= -100 - RelayCount) {
-        const int n = -100 - selector;
-        const int door = TabDoors->currentIndex();
-        if (!validDoor(door))
-            return;
-        const TRelay &relay = Global::Config.Door[door].Rele[n - 1];
-        WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream from the auxiliary camera %1: ")
-                     .arg(n)
-                 + URLForLog(relay.CameraRele) + QLatin1Char(' ')
-                 + maskedSecret(relay.CameraPassword));
-        MJPEGDecoder->Connect(relay.CameraRele, relay.CameraPassword);
-        return;
-    }
-    if (selector == -1) {
+    case CameraSource::Kind::UnknownCaller:
         ShowBackground();
         showStatusLine(TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ')
                        + Global::UnknownCaller);
-    }
-}
-
-void TForm_Main::startIntercomCamera(int door)
-{
-    if (!validDoor(door))
         return;
-    const TDoor &d = Global::Config.Door[door];
-    if (d.DoorPhoneIP.isEmpty()) {
-        // The intercom sends its picture over SIP; the engine shows it.
+    case CameraSource::Kind::VideoOverSip:
         ShowBackground();
-        WriteLog(QStringLiteral("INFO: VIDEO: Remote Camera, video over SIP"));
+        WriteLog(source.logLine);
+        return;
+    case CameraSource::Kind::Stream:
+        WriteLog(source.logLine);
+        MJPEGDecoder->Connect(source.link, source.credentials);
         return;
     }
-    const QString link = QStringLiteral("http://") + d.DoorPhoneIP + QLatin1Char(':')
-        + QString::number(d.DoorPhonePort) + QStringLiteral("/video.mjpg");
-    WriteLog(QStringLiteral("INFO: VIDEO: Starting Video stream: ") + link + QLatin1Char(' ')
-             + maskedSecret(d.DoorPhonePassword));
-    MJPEGDecoder->Connect(link, d.DoorPhonePassword);
 }
 
 void TForm_Main::StopVideo()
@@ -133,22 +110,13 @@ bool TForm_Main::pictureRunning() const
 
 void TForm_Main::CameraFrame(const QByteArray &frame)
 {
-    // Empty frames (a time-out, the end of a stream) and scraps are ignored.
-    if (frame.size() < 100)
-        return;
-    if (static_cast<unsigned char>(frame.at(0)) != 0xff
-        || static_cast<unsigned char>(frame.at(1)) != 0xd8) {
-        WriteLog(
-            QStringLiteral("WARNING: VIDEO: Corrupted image from camera (initial characters)"));
-        return;
-    }
     // Decoded no larger than the picture is shown: the view stretches it.
-    const QImage picture = JPEGImage->decode(frame, CameraImage->size());
-    if (picture.isNull()) {
-        WriteLog(QStringLiteral("WARNING: VIDEO: Defective image from camera."));
-        return;
-    }
-    CameraImage->setPicture(picture);
+    const CheckedFrame checked = checkFrame(frame, *JPEGImage, CameraImage->size());
+    if (const QString warning = frameWarning(checked.verdict); !warning.isEmpty())
+        WriteLog(warning);
+    // A bad frame leaves the last good picture on screen.
+    if (checked.verdict == FrameVerdict::Picture)
+        CameraImage->setPicture(checked.picture);
 }
 
 // ---------------------------------------------------------------- stream events
@@ -207,12 +175,12 @@ void TForm_Main::BtnCamClick(int n)
         button->Tag = 0;
         SetButtonGlyph(button, cameraGlyph(n, false));
         StopVideo();
-        StartVideo(-200);
+        StartVideo(CameraSelector::SelectedDoor);
     } else {
         button->Tag = 1;
         SetButtonGlyph(button, cameraGlyph(n, true));
         StopVideo();
-        StartVideo(-100 - n);
+        StartVideo(CameraSelector::auxiliary(n));
         for (int other = 1; other <= RelayCount; ++other) {
             if (other != n && BtnCam[other - 1]->Tag == 1) {
                 BtnCam[other - 1]->Tag = 0;

@@ -1,11 +1,9 @@
 #include "eventlog.h"
 
-#include <QFile>
+#include "platform/privatefile.h"
+
 #include <QLocale>
 #include <QMutexLocker>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 EventLog::EventLog(QObject *parent)
     : QObject(parent)
@@ -118,21 +116,8 @@ bool EventLog::appendLine(const QString &message)
     QMutexLocker lock(&m_mutex);
     if (m_filePath.isEmpty())
         return false;
-    const QByteArray line = fileLine(QDateTime::currentDateTime(), message);
     // Opened for each line and closed again, so nothing stays open between
     // lines; created readable by the owner only, as the log names addresses
     // and accounts.
-    const int fd = ::open(QFile::encodeName(m_filePath).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    qsizetype written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + written, size_t(line.size() - written));
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool closed = ::close(fd) == 0;
-    return written == line.size() && closed;
+    return PrivateFile::append(m_filePath, fileLine(QDateTime::currentDateTime(), message));
 }

@@ -18,7 +18,7 @@ FLOORS = {
     "model": [],
     "resources": [],
     "l10n": [],
-    "diagnostics": [],
+    "diagnostics": ["platform"],
     "config": ["model"],
     "widgets": ["model", "resources"],
     "video": ["model", "platform"],

@@ -1,89 +1,46 @@
 #include "cameraconnection.h"
 
-#include <QDeadlineTimer>
-
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr qsizetype ReadChunk = 64 * 1024;
 
-int remaining(const QDeadlineTimer &deadline)
+CameraConnection::Result resultOf(TcpSocket::Status status)
 {
-    const qint64 ms = deadline.remainingTime();
-    return ms < 0 ? -1 : int(ms);
+    switch (status) {
+    case TcpSocket::Status::Ok:
+        return CameraConnection::Result::Ok;
+    case TcpSocket::Status::TimedOut:
+        return CameraConnection::Result::TimedOut;
+    case TcpSocket::Status::Stopped:
+        return CameraConnection::Result::Stopped;
+    case TcpSocket::Status::Closed:
+        break;
+    }
+    return CameraConnection::Result::Closed;
 }
 
 } // namespace
 
-CameraConnection::CameraConnection()
-    : m_wakeup(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{ }
-
-CameraConnection::~CameraConnection()
-{
-    close();
-    if (m_wakeup >= 0)
-        ::close(m_wakeup);
-}
-
 void CameraConnection::interrupt()
 {
-    if (m_wakeup < 0)
-        return;
-    const quint64 one = 1;
-    // The counter only has to become non-zero; a failed write means it already is.
-    [[maybe_unused]] const ssize_t written = ::write(m_wakeup, &one, sizeof one);
+    m_socket.stop();
 }
 
 bool CameraConnection::interrupted() const
 {
-    pollfd wake {m_wakeup, POLLIN, 0};
-    return m_wakeup < 0 || ::poll(&wake, 1, 0) > 0;
-}
-
-CameraConnection::Wait CameraConnection::waitFor(int socket, short events, int timeoutMs) const
-{
-    if (m_wakeup < 0)
-        return Wait::Stopped;
-    pollfd fds[2] = {{m_wakeup, POLLIN, 0}, {socket, events, 0}};
-    const nfds_t count = socket >= 0 ? 2 : 1;
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        const int ready = ::poll(fds, count, remaining(deadline));
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            return Wait::Failed;
-        }
-        if (fds[0].revents)
-            return Wait::Stopped;
-        if (ready == 0)
-            return Wait::TimedOut;
-        return Wait::Ready;
-    }
+    return m_socket.stopped();
 }
 
 CameraConnection::Result CameraConnection::pause(int timeoutMs)
 {
-    return waitFor(-1, 0, timeoutMs) == Wait::Stopped ? Result::Stopped : Result::TimedOut;
+    return resultOf(m_socket.pause(timeoutMs));
 }
 
 void CameraConnection::close()
 {
-    if (m_socket >= 0)
-        ::close(m_socket);
-    m_socket = -1;
+    m_socket.close();
     m_buffer.clear();
     m_start = 0;
     m_scanned = 0;
@@ -93,94 +50,18 @@ CameraConnection::Result CameraConnection::connectTo(const QString &host, quint1
                                                      int timeoutMs)
 {
     close();
-    if (interrupted())
-        return Result::Stopped;
-    QDeadlineTimer deadline(timeoutMs);
-
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
-    addrinfo *found = nullptr;
-    const QByteArray service = QByteArray::number(port);
-    if (::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found) != 0
-        || !found) {
-        return Result::Closed;
-    }
-    Result result = Result::Closed;
-    for (addrinfo *a = found; a; a = a->ai_next) {
-        const int left = remaining(deadline);
-        if (left == 0) {
-            result = Result::TimedOut;
-            break;
-        }
-        result = connectAddress(a->ai_addr, a->ai_addrlen, a->ai_family, left);
-        if (result == Result::Ok || result == Result::Stopped)
-            break;
-    }
-    ::freeaddrinfo(found);
-    return result;
-}
-
-CameraConnection::Result CameraConnection::connectAddress(const void *address, unsigned length,
-                                                          int family, int timeoutMs)
-{
-    m_socket = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_socket < 0)
-        return Result::Closed;
-    const int on = 1;
-    ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (::connect(m_socket, static_cast<const sockaddr *>(address), socklen_t(length)) == 0)
-        return Result::Ok;
-    if (errno != EINPROGRESS) {
-        close();
-        return Result::Closed;
-    }
-    const Wait waited = waitFor(m_socket, POLLOUT, timeoutMs);
-    if (waited == Wait::Ready) {
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
-            return Result::Ok;
-    }
-    close();
-    if (waited == Wait::Stopped)
-        return Result::Stopped;
-    return waited == Wait::TimedOut ? Result::TimedOut : Result::Closed;
+    return resultOf(m_socket.connectTo(host, port, timeoutMs));
 }
 
 CameraConnection::Result CameraConnection::write(const QByteArray &data, int timeoutMs)
 {
-    if (m_socket < 0)
-        return Result::Closed;
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t sent
-            = ::send(m_socket, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
-        if (sent > 0) {
-            done += sent;
-            continue;
-        }
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const Wait waited = waitFor(m_socket, POLLOUT, timeoutMs);
-            if (waited == Wait::Ready)
-                continue;
-            if (waited == Wait::Stopped)
-                return Result::Stopped;
-            if (waited == Wait::TimedOut)
-                return Result::TimedOut;
-        }
-        return Result::Closed;
-    }
-    return Result::Ok;
+    return resultOf(m_socket.send(data.constData(), data.size(), timeoutMs));
 }
 
 // Reads what has arrived (at least one byte) into the buffer.
 CameraConnection::Result CameraConnection::fill(int timeoutMs)
 {
-    if (m_socket < 0)
+    if (!m_socket.isOpen())
         return Result::Closed;
     // Drop what has been read before the buffer grows.
     if (m_start > 0 && m_start == m_buffer.size()) {
@@ -193,40 +74,10 @@ CameraConnection::Result CameraConnection::fill(int timeoutMs)
     const qsizetype used = m_buffer.size();
     m_buffer.resize(used + ReadChunk);
     qsizetype got = 0;
-    const Result result = receive(m_buffer.data() + used, ReadChunk, timeoutMs, got);
+    const TcpSocket::Status status
+        = m_socket.receive(m_buffer.data() + used, ReadChunk, timeoutMs, got);
     m_buffer.resize(used + got);
-    return result;
-}
-
-// Receives at least one and at most size bytes, waiting up to timeoutMs for
-// them; a stop ends the wait at once.
-CameraConnection::Result CameraConnection::receive(char *target, qsizetype size, int timeoutMs,
-                                                   qsizetype &got)
-{
-    got = 0;
-    for (;;) {
-        const ssize_t n = ::recv(m_socket, target, size_t(size), 0);
-        if (n > 0) {
-            got = n;
-            return Result::Ok;
-        }
-        if (n == 0)
-            return Result::Closed;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return Result::Closed;
-        switch (waitFor(m_socket, POLLIN, timeoutMs)) {
-        case Wait::Stopped:
-            return Result::Stopped;
-        case Wait::TimedOut:
-            return Result::TimedOut;
-        case Wait::Failed:
-            return Result::Closed;
-        default:
-            break;
-        }
-    }
+    return resultOf(status);
 }
 
 CameraConnection::Result CameraConnection::readLine(QByteArray &line, int timeoutMs)
@@ -273,12 +124,11 @@ CameraConnection::Result CameraConnection::readExact(char *target, qsizetype siz
     qsizetype done = buffered;
     // The rest goes straight from the socket into the target.
     while (done < size) {
-        if (m_socket < 0)
-            return Result::Closed;
         qsizetype got = 0;
-        const Result result = receive(target + done, size - done, timeoutMs, got);
-        if (result != Result::Ok)
-            return result;
+        const TcpSocket::Status status
+            = m_socket.receive(target + done, size - done, timeoutMs, got);
+        if (status != TcpSocket::Status::Ok)
+            return resultOf(status);
         done += got;
     }
     return Result::Ok;

@@ -1,8 +1,9 @@
-// One TCP connection to a camera, used blocking by the thread that owns it.
-// Every wait (connect, read, write, pause) also watches a wake-up handle, so
-// another thread can make the owner stop at once instead of after a
-// time-out: a user who switches cameras must not wait for the old stream.
+// One TCP connection to a camera, used blocking by the thread that owns it,
+// read as lines and as bodies of a given size. The socket and its waits,
+// which another thread can cut short, are the platform's.
 #pragma once
+
+#include "platform/tcpsocket.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,15 +22,14 @@ public:
     // Longest line that readLine() accepts, as the usual client default.
     static constexpr qsizetype LineLimit = 16384;
 
-    CameraConnection();
-    ~CameraConnection();
+    CameraConnection() = default;
     CameraConnection(const CameraConnection &) = delete;
     CameraConnection &operator=(const CameraConnection &) = delete;
 
     // Resolves the host and connects within timeoutMs (for all addresses
     // together). Closes a connection that is still open first.
     Result connectTo(const QString &host, quint16 port, int timeoutMs);
-    bool isOpen() const { return m_socket >= 0; }
+    bool isOpen() const { return m_socket.isOpen(); }
     void close();
 
     Result write(const QByteArray &data, int timeoutMs);
@@ -46,16 +46,9 @@ public:
     bool interrupted() const;
 
 private:
-    enum class Wait { Ready, TimedOut, Stopped, Failed };
-    // Waits for the events on socket (none when it is negative) or for
-    // interrupt(), whichever comes first.
-    Wait waitFor(int socket, short events, int timeoutMs) const;
     Result fill(int timeoutMs);
-    Result receive(char *target, qsizetype size, int timeoutMs, qsizetype &got);
-    Result connectAddress(const void *address, unsigned length, int family, int timeoutMs);
 
-    int m_socket = -1;
-    int m_wakeup = -1; // eventfd
+    TcpSocket m_socket;
     QByteArray m_buffer;
     qsizetype m_start = 0; // first unread byte in m_buffer
     qsizetype m_scanned = 0; // bytes after m_start known to hold no LF

@@ -66,8 +66,6 @@ public:
     // Call on the receiver's thread.
     void detach();
 
-    QString host() const { return FHost; }
-
 protected:
     void run() override; // the worker loop
 

@@ -54,7 +54,6 @@ public:
     // Returns the size of the body that follows this line, 0 when none does.
     // A read time-out is passed as an empty line.
     qint64 takeLine(const QByteArray &line);
-    qint64 pending() const { return m_pending; }
 
 private:
     qint64 m_pending = 0;

@@ -2,8 +2,8 @@
 // the log file as harmless text, and a camera that cannot be read must be
 // reported and left alone instead of being fetched again and again.
 #include "app/mainform.h"
-#include "cameraserver.h"
 #include "support/appfixture.h"
+#include "support/cameraserver.h"
 #include "video/mjpegdecoder.h"
 
 #include <QFile>

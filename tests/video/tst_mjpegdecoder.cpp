@@ -1,6 +1,6 @@
 // The camera stream client against scripted cameras on loopback.
-#include "cameraserver.h"
 #include "eventrecorder.h"
+#include "support/cameraserver.h"
 #include "video/mjpegdecoder.h"
 #include "video/mjpegdecoderthread.h"
 
@@ -10,11 +10,6 @@
 #include <QThread>
 
 #include <memory>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using Step = CameraServer::Step;
 
@@ -29,42 +24,6 @@ QByteArray lines(const QList<QByteArray> &list)
         text += line + "\r\n";
     return text;
 }
-
-// A listening socket whose queue is full and that never accepts, so that a
-// new connection attempt hangs until its time-out.
-class StalledListener
-{
-public:
-    StalledListener()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(m_listener, 0);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
-        m_port = ntohs(address.sin_port);
-        for (int i = 0; i < 4; ++i) {
-            const int fill = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(fill, reinterpret_cast<sockaddr *>(&address), size);
-            m_fillers.append(fill);
-        }
-    }
-    ~StalledListener()
-    {
-        for (int fd : std::as_const(m_fillers))
-            ::close(fd);
-        ::close(m_listener);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    quint16 m_port = 0;
-    QList<int> m_fillers;
-};
 
 } // namespace
 
@@ -482,7 +441,8 @@ void TestMjpegDecoder::badInput_data()
         << QList<Step> {Step {0, CameraServer::responseHeader() + QByteArray(40000, 'A')}}
         << "error: ERROR: VIDEO: MJPEG-Decoder header exception";
     QTest::newRow("header line over the limit")
-        << QList<Step> {Step {0, "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(20000, 'B') + "\r\n\r\n"}}
+        << QList<Step> {Step {0,
+                              "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(20000, 'B') + "\r\n\r\n"}}
         << "error: ERROR: VIDEO: MJPEG-Decoder header exception";
     QTest::newRow("accepts and never answers") << QList<Step> {} << "state: invalidurl";
     QTest::newRow("body cut short")

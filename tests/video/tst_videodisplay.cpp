@@ -1,15 +1,15 @@
 // The main window's side of the video, with real widgets and scripted
 // cameras on loopback: frames, camera buttons, door tabs, the button layout
 // and the status texts of the stream's failures.
-#include "widgets/cameraview.h"
 #include "app/mainform.h"
-#include "widgets/pictures.h"
-#include "widgets/tagbutton.h"
-#include "cameraserver.h"
 #include "diagnostics/eventlog.h"
 #include "l10n/messages.h"
 #include "support/appfixture.h"
+#include "support/cameraserver.h"
 #include "video/mjpegdecoder.h"
+#include "widgets/cameraview.h"
+#include "widgets/pictures.h"
+#include "widgets/tagbutton.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -11,10 +11,10 @@
 // The window goes through the program's own ready path: the first
 // registration, then two seconds later the start of the selected door's
 // camera.
-#include "widgets/cameraview.h"
 #include "app/mainform.h"
-#include "cameraserver.h"
 #include "support/appfixture.h"
+#include "support/cameraserver.h"
+#include "widgets/cameraview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,6 +9,7 @@
 // 640x480, a third of it for the bigger sizes); --rounds: interleaved
 // rounds, the best counts (default 3); --soak: frames of the 640x480 memory
 // run through the client (default 100000, 0 skips it).
+#include "video/framecheck.h"
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
 
@@ -163,8 +164,8 @@ QString streamUrl(quint16 port, int sizeIndex, long frames)
     return QStringLiteral("http://127.0.0.1:%1/%2/%3").arg(port).arg(sizeIndex).arg(frames);
 }
 
-// The client and the display path of the main window: the same checks, the
-// same decoder and the same stretched drawing as the camera picture.
+// The client and the display path of the main window: the window's own frame
+// check and decoder, and the same stretched drawing as the camera picture.
 Figures clientPath(quint16 port, int sizeIndex, long frames, bool reduced,
                    std::vector<long> *residentTrace = nullptr)
 {
@@ -175,21 +176,16 @@ Figures clientPath(quint16 port, int sizeIndex, long frames, bool reduced,
     Figures figures;
     long bad = 0;
     QObject::connect(&client, &TMJPEGDecoder::OnFrame, &loop, [&](const QByteArray &frame) {
-        if (frame.size() < 100)
+        const CheckedFrame checked = checkFrame(frame, decoder, reduced ? PictureSize : QSize());
+        if (checked.verdict == FrameVerdict::Ignored)
             return;
-        if (static_cast<unsigned char>(frame.at(0)) != 0xff
-            || static_cast<unsigned char>(frame.at(1)) != 0xd8) {
-            ++bad;
-            return;
-        }
-        const QImage picture = decoder.decode(frame, reduced ? PictureSize : QSize());
-        if (picture.isNull()) {
+        if (checked.verdict != FrameVerdict::Picture) {
             ++bad;
             return;
         }
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(canvas.rect(), picture);
+        painter.drawImage(canvas.rect(), checked.picture);
         painter.end();
         ++figures.frames;
         if (residentTrace && figures.frames % 10000 == 0)

@@ -145,3 +145,20 @@ void CameraServer::playStep(Client *client)
     }
     client->timer->start(m_interval);
 }
+
+StalledListener::StalledListener()
+{
+    // A queue of one, filled up by connections that are never accepted.
+    m_server.setListenBacklogSize(0);
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        return;
+    m_server.pauseAccepting();
+    for (QTcpSocket &filler : m_fillers)
+        filler.connectToHost(QHostAddress::LocalHost, port());
+}
+
+StalledListener::~StalledListener()
+{
+    for (QTcpSocket &filler : m_fillers)
+        filler.abort();
+}

@@ -1,6 +1,8 @@
-// A scripted camera on loopback for the tests: it waits for a request, then
-// plays its script on that connection (bytes after pauses, optionally a
-// close), and can go on sending the same part for ever.
+// The cameras of the tests, on loopback. CameraServer is a scripted camera:
+// it waits for a request, then plays its script on that connection (bytes
+// after pauses, optionally a close), and can go on sending the same part for
+// ever. StalledListener is a camera address where a connection attempt
+// hangs until its time-out.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +11,8 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <array>
 
 class CameraServer : public QObject
 {
@@ -63,4 +67,18 @@ private:
     QList<Client *> m_clients;
     int m_connections = 0;
     int m_partsSent = 0;
+};
+
+// A listening socket whose queue is full and that never accepts, so that a
+// new connection attempt hangs until its time-out.
+class StalledListener
+{
+public:
+    StalledListener();
+    ~StalledListener();
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    std::array<QTcpSocket, 4> m_fillers;
 };

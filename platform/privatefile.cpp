@@ -1,0 +1,29 @@
+#include "privatefile.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace PrivateFile {
+
+bool append(const QString &path, const QByteArray &data)
+{
+    // The mode is given at creation, so the file is never readable by
+    // others, not even for a moment.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool closed = ::close(fd) == 0;
+    return written == data.size() && closed;
+}
+
+} // namespace PrivateFile
