@@ -160,44 +160,32 @@ void TForm_Main::EngineRegistered()
     ProgramReadyTimer->start();
 }
 
-namespace {
-struct RegistrationFailure
-{
-    const char *firstLog;
-    int message;
-    const char *laterLog;
-};
-
 // A failed first registration leaves the program not ready with the reason
 // on screen; a failed refresh later only goes to the log.
-void registrationFailed(TForm_Main *window, const RegistrationFailure &failure)
+void TForm_Main::registrationFailed(const char *firstLog, int message, const char *laterLog)
 {
     if (!Global::FirstRegistration) {
-        window->WriteLog(QString::fromLatin1(failure.laterLog));
+        WriteLog(QString::fromLatin1(laterLog));
         return;
     }
-    window->WriteLog(QString::fromLatin1(failure.firstLog));
-    window->ProgressBar1->setValue(0);
-    window->Label1->setAlignment(Qt::AlignCenter);
-    window->Label1->setText(TMessages::item(failure.message));
-    window->repaint();
+    WriteLog(QString::fromLatin1(firstLog));
+    ProgressBar1->setValue(0);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setText(TMessages::item(message));
+    repaint();
 }
-
-} // namespace
 
 void TForm_Main::EngineRegisterTimeout()
 {
-    registrationFailed(this,
-                       {"ERROR: Register on SIP server timeout", TMessages::ServerNotFound,
-                        "ERROR: Refresh SIP server register timeout"});
+    registrationFailed("ERROR: Register on SIP server timeout", TMessages::ServerNotFound,
+                       "ERROR: Refresh SIP server register timeout");
 }
 
 void TForm_Main::EngineRegisterForbidden()
 {
-    registrationFailed(this,
-                       {"ERROR: Register on SIP server is not Authenticate",
-                        TMessages::RegistrationRefused,
-                        "ERROR: Refresh SIP server register is not Authenticate"});
+    registrationFailed("ERROR: Register on SIP server is not Authenticate",
+                       TMessages::RegistrationRefused,
+                       "ERROR: Refresh SIP server register is not Authenticate");
 }
 
 void TForm_Main::EnginePortError(const QString &text)

@@ -81,8 +81,6 @@ public:
     // the screen scale decide; the proposal may be changed.
     static bool resizeRule(bool visible, bool firstRun, int screenScale, int &newWidth,
                            int &newHeight);
-    // The size the resize rule last stood by; a refused change returns here.
-    QSize m_acceptedSize;
 
     // --- videodisplay.cpp
     // selector: a door index or a CameraSelector code (video/camerasource.h)
@@ -131,8 +129,6 @@ public:
     // The door of the selected tab, or -1 while no door is selected (an
     // incoming call that matched no door).
     int selectedDoor() const;
-    QString m_enginePath;
-    bool m_noDoorSelected = false;
     // The user's choice of a tab ends the "no door" state.
     void doorTabChosen(int index);
     void doorTabClicked(int index);
@@ -169,6 +165,25 @@ public:
     void setStayOnTop(bool onTop);
     bool inTray() const { return m_inTray; }
 
+    // For the tests and the program's other parts: what the window holds,
+    // without reaching into it. The widgets themselves are found by their
+    // designer names (objectName), as a user's tool would find them.
+    bool hasEngine() const { return bool(LinphoneControl); }
+    bool hasCameraWorker() const;
+
+    Windows windows() const { return m_windows; }
+
+signals:
+    // The window has been closed for good; the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     // The window's parts, by their designer names.
     QMenu *Soubor1 = nullptr;
     QMenu *Help = nullptr;
@@ -206,19 +221,11 @@ public:
     std::unique_ptr<TLinphoneControl> LinphoneControl;
     std::unique_ptr<TMJPEGDecoder> MJPEGDecoder;
 
-    Windows windows() const { return m_windows; }
+    // The size the resize rule last stood by; a refused change returns here.
+    QSize m_acceptedSize;
+    QString m_enginePath;
+    bool m_noDoorSelected = false;
 
-signals:
-    // The window has been closed for good; the program ends.
-    void closed();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     void FormCreate();
     bool FormCloseQuery();
     void FormClose();
@@ -242,10 +249,12 @@ private:
     // a call is under way (before the program is ready its grey picture
     // says enough).
     void updateCallButton(int door);
+    void registrationFailed(const char *firstLog, int message, const char *laterLog);
     // A stream of the door's own or auxiliary camera is running.
     bool pictureRunning() const;
     std::shared_ptr<JpegDecoder> JPEGImage;
-    QTimer *oneShotTimer(int interval, void (TForm_Main::*handler)());
+    QTimer *newTimer(const QString &name, int interval, bool singleShot);
+    QTimer *oneShotTimer(const QString &name, int interval, void (TForm_Main::*handler)());
     bool trayAvailable() const;
 
     std::unique_ptr<EventLog> m_log;

@@ -31,6 +31,12 @@ void TForm_Main::buildWindow()
     Diagnostics = Help->addAction(tr("Diagnostika"), this, &TForm_Main::ShowDiagnostics);
     N1 = Help->addSeparator();
     About = Help->addAction(tr("O programu"), this, &TForm_Main::ShowAbout);
+    // Every part carries its designer name, by which the tests find it.
+    const std::pair<QObject *, const char *> names[]
+        = {{Soubor1, "Soubor1"}, {Settings, "Settings"},       {MExit, "MExit"}, {Help, "Help"},
+           {Manul1, "Manul1"},   {Diagnostics, "Diagnostics"}, {N1, "N1"},       {About, "About"}};
+    for (const auto &[part, name] : names)
+        part->setObjectName(QLatin1String(name));
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -41,6 +47,7 @@ void TForm_Main::buildWindow()
     Panel3 = new QFrame(central);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     topBarLayout = new QHBoxLayout(Panel3);
+    topBarLayout->setObjectName(QStringLiteral("topBarLayout"));
     topBarLayout->setContentsMargins(0, 0, 0, 0);
     topBarLayout->setSpacing(0);
     Panel5 = new ElidedLabel(Panel3);
@@ -90,6 +97,7 @@ void TForm_Main::buildWindow()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
     bottomRowLayout = new QHBoxLayout(Panel1);
+    bottomRowLayout->setObjectName(QStringLiteral("bottomRowLayout"));
     bottomRowLayout->setContentsMargins(0, 0, 0, 0);
     bottomRowLayout->setSpacing(0);
     auto bottomButton = [&](const QString &name, int width) {
@@ -135,33 +143,41 @@ void TForm_Main::buildWindow()
             });
 }
 
-QTimer *TForm_Main::oneShotTimer(int interval, void (TForm_Main::*handler)())
+QTimer *TForm_Main::newTimer(const QString &name, int interval, bool singleShot)
 {
     auto *timer = new QTimer(this);
+    timer->setObjectName(name);
     timer->setInterval(interval);
-    timer->setSingleShot(true);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
+QTimer *TForm_Main::oneShotTimer(const QString &name, int interval, void (TForm_Main::*handler)())
+{
+    QTimer *timer = newTimer(name, interval, true);
     connect(timer, &QTimer::timeout, this, handler);
     return timer;
 }
 
 void TForm_Main::buildTimers()
 {
-    FirstRunTimer = oneShotTimer(2000, &TForm_Main::FirstRunTimerTimer);
-    InitLinphoneTimer = oneShotTimer(2000, &TForm_Main::InitLinphone);
-    RegisterLinphoneTimer = oneShotTimer(2000, &TForm_Main::RegisterLinphoneTimerTimer);
-    ProgramReadyTimer = oneShotTimer(2000, &TForm_Main::ProgramReadyTimerTimer);
-    MinimizeTimer = oneShotTimer(500, &TForm_Main::MinimizeTimerTimer);
+    FirstRunTimer
+        = oneShotTimer(QStringLiteral("FirstRunTimer"), 2000, &TForm_Main::FirstRunTimerTimer);
+    InitLinphoneTimer
+        = oneShotTimer(QStringLiteral("InitLinphoneTimer"), 2000, &TForm_Main::InitLinphone);
+    RegisterLinphoneTimer = oneShotTimer(QStringLiteral("RegisterLinphoneTimer"), 2000,
+                                         &TForm_Main::RegisterLinphoneTimerTimer);
+    ProgramReadyTimer = oneShotTimer(QStringLiteral("ProgramReadyTimer"), 2000,
+                                     &TForm_Main::ProgramReadyTimerTimer);
+    MinimizeTimer
+        = oneShotTimer(QStringLiteral("MinimizeTimer"), 500, &TForm_Main::MinimizeTimerTimer);
     // The camera buttons' lock-out: its tick only stops it.
-    TCam = new QTimer(this);
-    TCam->setInterval(2000);
-    TCam->setSingleShot(true);
-    RingTimer = new QTimer(this);
-    RingTimer->setInterval(500);
+    TCam = newTimer(QStringLiteral("TCam"), 2000, true);
+    // The ring flasher is the one timer that runs on.
+    RingTimer = newTimer(QStringLiteral("RingTimer"), 500, false);
     connect(RingTimer, &QTimer::timeout, this, &TForm_Main::RingTimerTimer);
     for (int n = 0; n < RelayCount; ++n) {
-        TDoorTimers[n] = new QTimer(this);
-        TDoorTimers[n]->setInterval(4000);
-        TDoorTimers[n]->setSingleShot(true);
+        TDoorTimers[n] = newTimer(QStringLiteral("TDoor%1").arg(n + 1), 4000, true);
         connect(TDoorTimers[n], &QTimer::timeout, this, [this, n] { TDoorTimer(n + 1); });
     }
 }

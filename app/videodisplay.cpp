@@ -313,3 +313,8 @@ void TForm_Main::LayoutDoorButtons(int door)
         button->update();
     BtnMinimize->update();
 }
+
+bool TForm_Main::hasCameraWorker() const
+{
+    return MJPEGDecoder && MJPEGDecoder->hasWorker();
+}

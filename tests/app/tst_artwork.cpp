@@ -2,11 +2,12 @@
 // size sets, the start-up glyphs and widths, the idle picture, the rule's
 // table of widths and heights, the refusal during a first run and the
 // stored geometry passing the rule.
-#include "widgets/cameraview.h"
 #include "app/mainform.h"
+#include "support/appfixture.h"
+#include "support/mainwindowparts.h"
+#include "widgets/cameraview.h"
 #include "widgets/pictures.h"
 #include "widgets/tagbutton.h"
-#include "support/appfixture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -43,8 +44,8 @@ struct Window
     }
     void hold()
     {
-        for (QTimer *timer : {main->FirstRunTimer, main->InitLinphoneTimer,
-                              main->RegisterLinphoneTimer, main->ProgramReadyTimer})
+        for (QTimer *timer : {ui(*main).FirstRunTimer, ui(*main).InitLinphoneTimer,
+                              ui(*main).RegisterLinphoneTimer, ui(*main).ProgramReadyTimer})
             timer->stop();
     }
 };
@@ -109,9 +110,9 @@ void TestArtwork::sizeSetByScreenScale()
     Window window(scale, false);
     QCOMPARE(TForm_Main::bottomRowSuffix(), bottom);
     QCOMPARE(TForm_Main::cameraSuffix(), camera);
-    window.main->CameraImage->setPicture(QImage(4, 3, QImage::Format_RGB32));
+    ui(*window.main).CameraImage->setPicture(QImage(4, 3, QImage::Format_RGB32));
     window.main->ShowBackground();
-    QCOMPARE(window.main->CameraImage->picture().size(), background);
+    QCOMPARE(ui(*window.main).CameraImage->picture().size(), background);
     // The ready and selected pictures exist in that set.
     for (const QString &family : {QStringLiteral("sluchatko_zelena"),
                                   QStringLiteral("zamek_cerny1"), QStringLiteral("minimalizovat")})
@@ -149,18 +150,19 @@ void TestArtwork::startupGlyphsAndWidths()
     QFETCH(int, cameraWidth);
     Window window(scale);
     TForm_Main &m = *window.main;
-    QCOMPARE(iconPicture(m.BtnCall), picture(QStringLiteral("sluchatko_seda") + bottom));
-    QCOMPARE(iconPicture(m.BtnMinimize), picture(QStringLiteral("minimalizovat_seda") + bottom));
-    QCOMPARE(m.BtnCall->width(), callWidth);
-    QCOMPARE(m.BtnDoor[0]->width(), firstDoorWidth);
+    QCOMPARE(iconPicture(ui(m).BtnCall), picture(QStringLiteral("sluchatko_seda") + bottom));
+    QCOMPARE(iconPicture(ui(m).BtnMinimize),
+             picture(QStringLiteral("minimalizovat_seda") + bottom));
+    QCOMPARE(ui(m).BtnCall->width(), callWidth);
+    QCOMPARE(ui(m).BtnDoor[0]->width(), firstDoorWidth);
     for (int n = 0; n < RelayCount; ++n) {
-        QCOMPARE(iconPicture(m.BtnDoor[n]),
+        QCOMPARE(iconPicture(ui(m).BtnDoor[n]),
                  picture(QStringLiteral("zamek_sedy%1").arg(n + 1) + bottom));
-        QCOMPARE(iconPicture(m.BtnCam[n]),
+        QCOMPARE(iconPicture(ui(m).BtnCam[n]),
                  picture(QStringLiteral("kamera_seda_%1").arg(n + 1) + camera));
-        QCOMPARE(m.BtnCam[n]->width(), cameraWidth);
+        QCOMPARE(ui(m).BtnCam[n]->width(), cameraWidth);
     }
-    QVERIFY(m.CameraImage->hasPicture());
+    QVERIFY(ui(m).CameraImage->hasPicture());
 }
 
 void TestArtwork::resizeRule_data()

@@ -4,6 +4,7 @@
 // says what really happened to the file.
 #include "app/mainform.h"
 #include "support/appfixture.h"
+#include "support/mainwindowparts.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,8 +47,8 @@ struct Window
     }
     void hold()
     {
-        for (QTimer *timer : {main->FirstRunTimer, main->InitLinphoneTimer,
-                              main->RegisterLinphoneTimer, main->ProgramReadyTimer})
+        for (QTimer *timer : {ui(*main).FirstRunTimer, ui(*main).InitLinphoneTimer,
+                              ui(*main).RegisterLinphoneTimer, ui(*main).ProgramReadyTimer})
             timer->stop();
     }
 };
@@ -166,11 +167,11 @@ void TestConfigInput::longDoorNameKeepsTheWindowSize()
     // Shown as designed, whatever the name: the text is elided instead.
     QCOMPARE(main.size(), QSize(658, 676));
     QVERIFY(main.minimumSizeHint().width() <= 658);
-    QVERIFY(main.Panel5->width() <= main.width());
-    QVERIFY(main.TabDoors->tabRect(0).width() < main.width() / 2);
-    QVERIFY(main.TabDoors->tabRect(1).right() < main.width());
-    QVERIFY(main.TabDoors->tabText(0).startsWith(QLatin1String("Front gate")));
-    QCOMPARE(main.TabDoors->tabText(1), QStringLiteral("Door 2"));
+    QVERIFY(ui(main).Panel5->width() <= main.width());
+    QVERIFY(ui(main).TabDoors->tabRect(0).width() < main.width() / 2);
+    QVERIFY(ui(main).TabDoors->tabRect(1).right() < main.width());
+    QVERIFY(ui(main).TabDoors->tabText(0).startsWith(QLatin1String("Front gate")));
+    QCOMPARE(ui(main).TabDoors->tabText(1), QStringLiteral("Door 2"));
 
     const QString stored = Global::Config.Door[0].DoorName;
     if (!cut) {
@@ -208,7 +209,7 @@ void TestConfigInput::doorCountOutOfRangeKeepsTheDoors()
         Window w(true);
         // The three doors of the file, and no first-run settings.
         QCOMPARE(Global::Config.Doors, 3);
-        QCOMPARE(w.main->TabDoors->count(), 3);
+        QCOMPARE(ui(*w.main).TabDoors->count(), 3);
         QCOMPARE(Global::Config.Door[2].DoorPhoneIP, QStringLiteral("127.0.0.3"));
         QVERIFY(logged(QStringLiteral("Doors=") + QString::fromLatin1(doors)));
         QCOMPARE(fileBytes(damagedPath()), ini);
@@ -248,8 +249,7 @@ void TestConfigInput::unreadableFileIsReportedAsItIs()
             QSKIP("this test cannot take the right to read every file");
         Window w(false);
         QCOMPARE(Global::Config.Doors, 1); // defaults: a first run
-        const QString kept
-            = QStringLiteral("the file is kept as ") + damagedPath();
+        const QString kept = QStringLiteral("the file is kept as ") + damagedPath();
         const bool claimsCopy = logged(kept);
         QVERIFY2(claimsCopy || logged(QStringLiteral("no copy")),
                  qPrintable(TestSupport::logMessages().join(QLatin1Char('\n'))));

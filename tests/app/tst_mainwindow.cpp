@@ -2,13 +2,14 @@
 // block of the log, closing with and without the question, and a restart's
 // order of saving.
 #include "app/mainform.h"
-#include "widgets/tagbutton.h"
-#include "settings/settingsform.h"
 #include "diagnostics/diagnosticsform.h"
 #include "help/aboutform.h"
 #include "help/documentation.h"
 #include "l10n/messages.h"
+#include "settings/settingsform.h"
 #include "support/appfixture.h"
+#include "support/mainwindowparts.h"
+#include "widgets/tagbutton.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -114,26 +115,26 @@ void TestMainWindow::firstRunOpensTheSettingsAfterTwoSeconds()
 {
     Program program;
     TForm_Main &w = *program.main;
-    QCOMPARE(w.Label1->text(), QStringLiteral("Program startuje ..."));
-    QCOMPARE(w.ProgressBar1->value(), 0);
+    QCOMPARE(ui(w).Label1->text(), QStringLiteral("Program startuje ..."));
+    QCOMPARE(ui(w).ProgressBar1->value(), 0);
     QCOMPARE(Global::Config.Doors, 1);
-    QCOMPARE(w.TabDoors->count(), 1);
+    QCOMPARE(ui(w).TabDoors->count(), 1);
 
     w.show();
-    QCOMPARE(w.Label1->text(), TMessages::item(TMessages::ProgramStarting));
-    QCOMPARE(w.ProgressBar1->value(), 30);
-    QVERIFY(w.FirstRunTimer->isActive());
-    QVERIFY(!w.InitLinphoneTimer->isActive());
+    QCOMPARE(ui(w).Label1->text(), TMessages::item(TMessages::ProgramStarting));
+    QCOMPARE(ui(w).ProgressBar1->value(), 30);
+    QVERIFY(ui(w).FirstRunTimer->isActive());
+    QVERIFY(!ui(w).InitLinphoneTimer->isActive());
     QVERIFY(!program.settings->isVisible());
 
     QTRY_VERIFY_WITH_TIMEOUT(program.settings->isVisible(), 15000);
     QCOMPARE(program.settings->windowTitle(), QStringLiteral("Tivok - První nastavení"));
-    QCOMPARE(w.Label1->text(), TMessages::item(TMessages::FirstSetup));
-    QVERIFY(!w.LinphoneControl);
-    QVERIFY(!w.InitLinphoneTimer->isActive());
+    QCOMPARE(ui(w).Label1->text(), TMessages::item(TMessages::FirstSetup));
+    QVERIFY(!w.hasEngine());
+    QVERIFY(!ui(w).InitLinphoneTimer->isActive());
     QVERIFY(!Global::ProgramReady);
     // Not ready: the minimise button does nothing.
-    w.BtnMinimize->click();
+    ui(w).BtnMinimize->click();
     QVERIFY(!w.isMinimized());
     QVERIFY(TestSupport::logMessages().contains(QStringLiteral("---------- THE FIRST RUN")));
 }
@@ -143,9 +144,9 @@ void TestMainWindow::noDoorsIsAFirstRunToo()
     TestSupport::writeIni("[Application]\nFirstRun=0\n[Register]\nDoors=0\n");
     Program program;
     program.main->show();
-    QVERIFY(program.main->FirstRunTimer->isActive());
-    QVERIFY(!program.main->InitLinphoneTimer->isActive());
-    QCOMPARE(program.main->TabDoors->count(), 0);
+    QVERIFY(ui(*program.main).FirstRunTimer->isActive());
+    QVERIFY(!ui(*program.main).InitLinphoneTimer->isActive());
+    QCOMPARE(ui(*program.main).TabDoors->count(), 0);
 }
 
 void TestMainWindow::startupBlockOfTheLog()
@@ -154,8 +155,8 @@ void TestMainWindow::startupBlockOfTheLog()
     Program program;
     program.main->show();
     // No engine in this test: the start-up stops before it.
-    QVERIFY(program.main->InitLinphoneTimer->isActive());
-    program.main->InitLinphoneTimer->stop();
+    QVERIFY(ui(*program.main).InitLinphoneTimer->isActive());
+    ui(*program.main).InitLinphoneTimer->stop();
 
     QStringList log = TestSupport::logMessages();
     QVERIFY(log.size() > 40);
@@ -232,13 +233,13 @@ void TestMainWindow::closingAsksAndNoKeepsRunning()
     Program program;
     TForm_Main &w = *program.main;
     w.show();
-    w.InitLinphoneTimer->stop();
+    ui(w).InitLinphoneTimer->stop();
     QSignalSpy closed(&w, &TForm_Main::closed);
     QFile::remove(TestSupport::iniPath());
 
     QuestionAnswerer no;
     no.answerNext(QStringLiteral("&Ne"));
-    w.MExit->trigger();
+    ui(w).MExit->trigger();
     QVERIFY(no.asked);
     QCOMPARE(no.title, QStringLiteral("Potvrzení"));
     QCOMPARE(no.text, QStringLiteral("Ukončit program Tivok ?"));
@@ -263,7 +264,7 @@ void TestMainWindow::closingWhileHiddenAsksNothing()
     Program program;
     TForm_Main &w = *program.main;
     w.show();
-    w.InitLinphoneTimer->stop();
+    ui(w).InitLinphoneTimer->stop();
     w.hide();
     QSignalSpy closed(&w, &TForm_Main::closed);
     QuestionAnswerer nobody;
@@ -283,7 +284,7 @@ void TestMainWindow::restartSavesBeforeTheWindowGoes()
     Program program;
     TForm_Main &w = *program.main;
     w.show();
-    w.InitLinphoneTimer->stop();
+    ui(w).InitLinphoneTimer->stop();
     QFile::remove(TestSupport::iniPath());
     // What the settings dialog does on saving: a new configuration, then
     // the restart event.

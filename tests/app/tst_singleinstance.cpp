@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "platform/singleinstance.h"
 #include "support/appfixture.h"
+#include "support/mainwindowparts.h"
 
 #include <QProcess>
 #include <QTest>
@@ -56,7 +57,7 @@ void TestSingleInstance::secondStartBringsTheFirstForward()
     QVERIFY(instance.listen());
     connect(&instance, &SingleInstance::activationRequested, &window, &TForm_Main::bringToFront);
     window.show();
-    window.FirstRunTimer->stop();
+    ui(window).FirstRunTimer->stop();
     const QString forward
         = QStringLiteral("INFO: Another start of Tivok brings this window to the front");
 

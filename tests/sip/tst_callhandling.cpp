@@ -3,11 +3,12 @@
 // caller's door, the call button, the ring flasher, door opening with its
 // spacing and focus, and the states that lock them.
 
+#include "support/mainwindowparts.h"
 #include "windowfixture.h"
 
-#include "widgets/tagbutton.h"
 #include "l10n/messages.h"
 #include "sip/linphonecontrol.h"
+#include "widgets/tagbutton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ bool startReady(Program &program)
     w.InitLinphone(); // rather than 2 s later
     // Then the end of the start-up (the stored geometry, the first picture).
     return QTest::qWaitFor([] { return Global::ProgramReady; }, 20000)
-        && QTest::qWaitFor([&w] { return !w.ProgramReadyTimer->isActive(); }, 10000);
+        && QTest::qWaitFor([&w] { return !ui(w).ProgramReadyTimer->isActive(); }, 10000);
 }
 
 QStringList linesAfter(const Program &program, qsizetype count)
@@ -71,13 +72,13 @@ const QString VideoStart = QStringLiteral("INFO: VIDEO: Starting Video stream");
 void verifyUnknownCallerShown(const TForm_Main &w, const TIncommingPhoneNumber &who)
 {
     QCOMPARE(w.selectedDoor(), -1);
-    QVERIFY(!w.Label1->isHidden());
-    QCOMPARE(w.Label1->text(),
+    QVERIFY(!ui(w).Label1->isHidden());
+    QCOMPARE(ui(w).Label1->text(),
              TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ') + who.FullString);
-    QCOMPARE(w.Panel5->text(), QString());
-    for (const TagButton *button : w.BtnDoor)
+    QCOMPARE(ui(w).Panel5->text(), QString());
+    for (const TagButton *button : ui(w).BtnDoor)
         QVERIFY(!button->isEnabled());
-    for (const TagButton *button : w.BtnCam)
+    for (const TagButton *button : ui(w).BtnCam)
         QVERIFY(button->isHidden());
 }
 
@@ -163,7 +164,7 @@ void TestCallHandling::selectCallerDoor()
     TestSupport::writeIni(iniText(setup));
     Program program {QString()}; // the choice needs no engine
     TForm_Main &w = *program.main;
-    w.TabDoors->setCurrentIndex(0);
+    ui(w).TabDoors->setCurrentIndex(0);
     const TIncommingPhoneNumber who = caller(number, address);
     Global::UnknownCaller = QStringLiteral("earlier");
     w.SelectCallerDoor(who);
@@ -171,14 +172,14 @@ void TestCallHandling::selectCallerDoor()
     const QString unknownLine
         = QStringLiteral("ERROR: Unknown Incomming Phone Number: ") + who.FullString;
     if (door >= 0) {
-        QCOMPARE(w.TabDoors->currentIndex(), door);
+        QCOMPARE(ui(w).TabDoors->currentIndex(), door);
         QVERIFY(Global::UnknownCaller.isEmpty());
         QVERIFY(!logHas(unknownLine));
     } else {
         QCOMPARE(Global::UnknownCaller, who.FullString);
         QVERIFY(logHas(unknownLine));
         // A door tab chosen afterwards ends the "no door" state.
-        w.TabDoors->setCurrentIndex(1);
+        ui(w).TabDoors->setCurrentIndex(1);
         QCOMPARE(w.selectedDoor(), 1);
     }
 }
@@ -191,10 +192,10 @@ void TestCallHandling::callerDoorNotChangedDuringACall()
     TestSupport::writeIni(iniText(setup));
     Program program {QString()};
     TForm_Main &w = *program.main;
-    w.TabDoors->setCurrentIndex(1);
+    ui(w).TabDoors->setCurrentIndex(1);
     Global::CallState = 2;
     w.SelectCallerDoor(caller(QStringLiteral("301"), QStringLiteral("h")));
-    QCOMPARE(w.TabDoors->currentIndex(), 1);
+    QCOMPARE(ui(w).TabDoors->currentIndex(), 1);
     w.SelectCallerDoor(caller(QStringLiteral("999"), QStringLiteral("h")));
     QCOMPARE(w.selectedDoor(), 1);
     QCOMPARE(Global::UnknownCaller, QStringLiteral("999@h"));
@@ -226,15 +227,15 @@ void TestCallHandling::openDoorSendsByCallState()
     Program program(FakeEngine);
     QVERIFY(startReady(program));
     TForm_Main &w = *program.main;
-    w.TabDoors->setCurrentIndex(1);
+    ui(w).TabDoors->setCurrentIndex(1);
     QCOMPARE(w.selectedDoor(), 1);
     Global::CallState = callState;
     const qsizetype before = program.input().size();
     const qsizetype timedBefore = program.timedInput().size();
 
-    w.BtnDoor[1]->click();
-    QVERIFY(w.TDoorTimers[1]->isActive());
-    QVERIFY(showsPicture(w.BtnDoor[1], QStringLiteral("zamek_okr2_60x60")));
+    ui(w).BtnDoor[1]->click();
+    QVERIFY(ui(w).TDoorTimers[1]->isActive());
+    QVERIFY(showsPicture(ui(w).BtnDoor[1], QStringLiteral("zamek_okr2_60x60")));
     QVERIFY(logHas(QStringLiteral("INFO: Door 2 Open DTMF=\"######\"")));
     // The window is not frozen meanwhile: its events still run.
     bool eventRan = false;
@@ -253,8 +254,8 @@ void TestCallHandling::openDoorSendsByCallState()
     }
     QVERIFY(logHas(QStringLiteral("INFO: Tivok_to_SIP: ######")));
     QVERIFY(!logMentions(QStringLiteral("*2#")));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.TDoorTimers[1]->isActive(), 6000);
-    QVERIFY(showsPicture(w.BtnDoor[1], QStringLiteral("zamek_cerny2_60x60")));
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).TDoorTimers[1]->isActive(), 6000);
+    QVERIFY(showsPicture(ui(w).BtnDoor[1], QStringLiteral("zamek_cerny2_60x60")));
 }
 
 void TestCallHandling::otherCommandsWaitBehindAnOpening()
@@ -289,32 +290,33 @@ void TestCallHandling::doorButtonLocksAndFocus()
     QVERIFY(startReady(program));
     TForm_Main &w = *program.main;
     QApplication::setActiveWindow(&w);
-    QVERIFY(w.BtnDoor[0]->isEnabled() && !w.BtnDoor[1]->isEnabled() && w.BtnDoor[2]->isEnabled());
+    QVERIFY(ui(w).BtnDoor[0]->isEnabled() && !ui(w).BtnDoor[1]->isEnabled()
+            && ui(w).BtnDoor[2]->isEnabled());
 
     w.OpenDoor1();
-    QCOMPARE(w.focusWidget(), w.BtnDoor[2]);
+    QCOMPARE(w.focusWidget(), ui(w).BtnDoor[2]);
     // The same relay again within four seconds: nothing, not even the
     // focus move.
-    w.BtnMinimize->setFocus();
+    ui(w).BtnMinimize->setFocus();
     const QStringList log = TestSupport::logMessages();
     w.OpenDoor1();
-    QCOMPARE(w.focusWidget(), w.BtnMinimize);
+    QCOMPARE(w.focusWidget(), ui(w).BtnMinimize);
     QCOMPARE(TestSupport::logMessages(), log);
     // Another relay still works; the last one hands the focus on.
     w.OpenDoor3();
-    QCOMPARE(w.focusWidget(), w.BtnMinimize);
-    QVERIFY(w.TDoorTimers[2]->isActive());
+    QCOMPARE(w.focusWidget(), ui(w).BtnMinimize);
+    QVERIFY(ui(w).TDoorTimers[2]->isActive());
     // A relay without a code opens nothing but still moves the focus.
     w.OpenDoor2();
-    QVERIFY(!w.TDoorTimers[1]->isActive());
-    QCOMPARE(w.focusWidget(), w.BtnDoor[2]);
+    QVERIFY(!ui(w).TDoorTimers[1]->isActive());
+    QCOMPARE(w.focusWidget(), ui(w).BtnDoor[2]);
     // While a door is being opened the call button does nothing and a
     // connected call keeps the green handset.
     const qsizetype before = program.input().size();
     w.OpenCall();
     w.EngineCallConnected();
     QCOMPARE(Global::CallState, 2);
-    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+    QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
     QTest::qWait(2500);
     QVERIFY(!linesAfter(program, before).contains(QStringLiteral("call Tivok@127.0.0.2")));
     // Not ready: nothing at all.
@@ -322,7 +324,7 @@ void TestCallHandling::doorButtonLocksAndFocus()
     Global::ProgramReady = false;
     const QStringList quiet = TestSupport::logMessages();
     w.OpenDoor1();
-    QVERIFY(!w.TDoorTimers[0]->isActive());
+    QVERIFY(!ui(w).TDoorTimers[0]->isActive());
     QCOMPARE(TestSupport::logMessages(), quiet);
 }
 
@@ -338,16 +340,16 @@ void TestCallHandling::openingSwitchesToTheAuxiliaryCamera()
     const QString auxLine
         = QStringLiteral("INFO: VIDEO: Starting Video stream from the auxiliary camera 1: ");
     // The camera buttons' lock-out after the first picture.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.TCam->isActive(), 10000);
-    QCOMPARE(w.BtnCam[0]->Tag, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).TCam->isActive(), 10000);
+    QCOMPARE(ui(w).BtnCam[0]->Tag, 0);
     w.OpenDoor1();
-    QCOMPARE(w.BtnCam[0]->Tag, 1);
+    QCOMPARE(ui(w).BtnCam[0]->Tag, 1);
     QVERIFY(logMentions(auxLine));
     // Already shown: not switched again at the next opening.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.TDoorTimers[0]->isActive(), 6000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.TCam->isActive(), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).TDoorTimers[0]->isActive(), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).TCam->isActive(), 6000);
     w.OpenDoor1();
-    QCOMPARE(w.BtnCam[0]->Tag, 1);
+    QCOMPARE(ui(w).BtnCam[0]->Tag, 1);
     int shown = 0;
     for (const QString &line : TestSupport::logMessages())
         shown += line.startsWith(auxLine) ? 1 : 0;
@@ -363,25 +365,25 @@ void TestCallHandling::callButton()
     Program program(FakeEngine);
     QVERIFY(startReady(program));
     TForm_Main &w = *program.main;
-    w.TabDoors->setCurrentIndex(2);
+    ui(w).TabDoors->setCurrentIndex(2);
     qsizetype before = program.input().size();
-    w.BtnCall->click();
+    ui(w).BtnCall->click();
     QTRY_COMPARE(linesAfter(program, before), QStringList {"call 103@127.0.0.1"});
     QCOMPARE(Global::CallState, 0); // the engine's events change it
     w.EngineCallConnected();
     QCOMPARE(Global::CallState, 2);
-    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_cervena_60x60")));
+    QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_cervena_60x60")));
     before = program.input().size();
-    w.BtnCall->click();
+    ui(w).BtnCall->click();
     QTRY_COMPARE(linesAfter(program, before), QStringList {"terminate"});
     w.EngineCallEnded();
     QCOMPARE(Global::CallState, 0);
     QVERIFY(logHas(QStringLiteral("STATUS: Call closed by Tivok")));
-    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+    QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
     // Ringing: answer.
     w.EngineIncomingCall(caller(QStringLiteral("102"), QStringLiteral("127.0.0.3")));
     before = program.input().size();
-    w.BtnCall->click();
+    ui(w).BtnCall->click();
     QTRY_COMPARE(linesAfter(program, before), QStringList {"answer"});
 }
 
@@ -395,18 +397,18 @@ void TestCallHandling::ringFlasher()
     TForm_Main &w = *program.main;
     w.EngineIncomingCall(caller(QStringLiteral("door"), QStringLiteral("127.0.0.4")));
     QCOMPARE(Global::CallState, 1);
-    QCOMPARE(w.TabDoors->currentIndex(), 2);
-    QVERIFY(w.RingTimer->isActive());
-    QCOMPARE(w.RingTimer->interval(), 500);
+    QCOMPARE(ui(w).TabDoors->currentIndex(), 2);
+    QVERIFY(ui(w).RingTimer->isActive());
+    QCOMPARE(ui(w).RingTimer->interval(), 500);
     QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 2000);
-    QCOMPARE(w.bottomRowLayout->contentsMargins(), QMargins(3, 3, 3, 3));
+    QCOMPARE(ui(w).bottomRowLayout->contentsMargins(), QMargins(3, 3, 3, 3));
     QTRY_VERIFY_WITH_TIMEOUT(!panelIsRed(w), 2000);
-    QCOMPARE(w.bottomRowLayout->contentsMargins(), QMargins());
+    QCOMPARE(ui(w).bottomRowLayout->contentsMargins(), QMargins());
     QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 2000);
     w.EngineCallConnected();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.RingTimer->isActive(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).RingTimer->isActive(), 2000);
     QVERIFY(!panelIsRed(w));
-    QCOMPARE(w.bottomRowLayout->contentsMargins(), QMargins());
+    QCOMPARE(ui(w).bottomRowLayout->contentsMargins(), QMargins());
 }
 
 void TestCallHandling::minimiseDuringACallAndRestoreOnTheNextCall()
@@ -419,9 +421,9 @@ void TestCallHandling::minimiseDuringACallAndRestoreOnTheNextCall()
     TForm_Main &w = *program.main;
     w.EngineIncomingCall(caller(QStringLiteral("door"), QStringLiteral("127.0.0.3")));
     const qsizetype before = program.input().size();
-    w.BtnMinimize->click();
+    ui(w).BtnMinimize->click();
     QTRY_COMPARE(linesAfter(program, before), QStringList {"terminate"});
-    QVERIFY(w.MinimizeTimer->isActive());
+    QVERIFY(ui(w).MinimizeTimer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(w.inTray(), 5000);
     QVERIFY(logHas(QStringLiteral("INFO: Minimize Application")));
     w.EngineCallTerminated();
@@ -475,14 +477,14 @@ void TestCallHandling::minimiseOnStartAndRingWhileMinimised()
         // The caller's door, its picture started once.
         QCOMPARE(starts,
                  QStringList {VideoStart + QStringLiteral(": http://127.0.0.3:9/video.mjpg ")});
-        QCOMPARE(w.Panel5->text(), QStringLiteral("Door 2"));
-        QVERIFY(w.Label1->isHidden());
-        QVERIFY(w.BtnDoor[0]->isEnabled());
+        QCOMPARE(ui(w).Panel5->text(), QStringLiteral("Door 2"));
+        QVERIFY(ui(w).Label1->isHidden());
+        QVERIFY(ui(w).BtnDoor[0]->isEnabled());
     } else {
         QVERIFY(starts.isEmpty());
         verifyUnknownCallerShown(w, who);
     }
-    QVERIFY(w.BtnCall->isEnabled()); // it answers the ring
+    QVERIFY(ui(w).BtnCall->isEnabled()); // it answers the ring
     // That line belongs to a second start of the program.
     QVERIFY(!ringLog.contains(SecondStartLine));
 
@@ -490,9 +492,9 @@ void TestCallHandling::minimiseOnStartAndRingWhileMinimised()
     w.EngineCallTerminated();
     QTRY_VERIFY_WITH_TIMEOUT(w.inTray(), 5000);
     // No button looks usable that would act on nothing.
-    QCOMPARE(w.BtnCall->isEnabled(), door >= 0);
+    QCOMPARE(ui(w).BtnCall->isEnabled(), door >= 0);
     if (door < 0) {
-        for (const TagButton *button : w.BtnDoor)
+        for (const TagButton *button : ui(w).BtnDoor)
             QVERIFY(!button->isEnabled());
     }
 }
@@ -518,10 +520,10 @@ void TestCallHandling::ringBeforeTheStartUpEnds()
     w.show();
     w.InitLinphone();
     QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 20000);
-    QVERIFY(w.ProgramReadyTimer->isActive());
+    QVERIFY(ui(w).ProgramReadyTimer->isActive());
     const TIncommingPhoneNumber who = caller(QStringLiteral("door"), QStringLiteral("127.0.0.9"));
     w.EngineIncomingCall(who);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.ProgramReadyTimer->isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).ProgramReadyTimer->isActive(), 10000);
     QTest::qWait(100);
     // A ringing call keeps the window on screen.
     QVERIFY(!w.inTray());
@@ -562,7 +564,7 @@ void TestCallHandling::secondReadyRegistersAgain()
         = QStringLiteral("register sip:tivok@127.0.0.1:5060 127.0.0.1:5060 s3cret");
     QCOMPARE(program.input().count(registerLine), 1);
     w.EngineReady();
-    QCOMPARE(w.Label1->text(),
+    QCOMPARE(ui(w).Label1->text(),
              TMessages::item(TMessages::ConnectingToServer) + QStringLiteral(" 127.0.0.1..."));
     QTRY_COMPARE_WITH_TIMEOUT(program.input().count(registerLine), 2, 10000);
     // Later registrations change nothing on screen.
@@ -589,7 +591,7 @@ void TestCallHandling::unregisteredReleasesTheEngineAndCloses()
     w.hide();
     w.EngineUnregistered();
     QVERIFY(logHas(QStringLiteral("STATUS: SIP server unregistered")));
-    QTRY_VERIFY(!w.LinphoneControl);
+    QTRY_VERIFY(!w.hasEngine());
     QTRY_VERIFY(program.input().contains(QStringLiteral("quit")));
     QVERIFY(!w.SendEngineCommand(QStringLiteral("unregister")));
     QVERIFY(!program.input().contains(QStringLiteral("unregister")));
@@ -606,7 +608,7 @@ void TestCallHandling::unwritableEngineConfigurationStartsNoEngine()
     TForm_Main &w = *program.main;
     w.show();
     w.InitLinphone();
-    QVERIFY(!w.LinphoneControl);
+    QVERIFY(!w.hasEngine());
     QVERIFY(
         logMentions(QStringLiteral("ERROR: The SIP engine configuration could not be written: ")));
     QMessageBox *box = w.findChild<QMessageBox *>(QStringLiteral("LinphoneConfigError"));

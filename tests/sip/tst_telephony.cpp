@@ -6,6 +6,7 @@
 
 #include "sippeers.h"
 #include "support/enginepeer.h"
+#include "support/mainwindowparts.h"
 #include "support/sipprunner.h"
 #include "windowfixture.h"
 
@@ -111,10 +112,10 @@ void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
     w.show();
     const QString connecting
         = TMessages::item(TMessages::ConnectingToServer) + QStringLiteral(" 127.0.0.1...");
-    QTRY_COMPARE_WITH_TIMEOUT(w.Label1->text(), connecting, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(w).Label1->text(), connecting, 30000);
     QElapsedTimer sinceReady;
     sinceReady.start();
-    QCOMPARE(w.ProgressBar1->value(), 60);
+    QCOMPARE(ui(w).ProgressBar1->value(), 60);
     QVERIFY(logHas(QStringLiteral("INFO SIP Server Mode - random internal SIP port")));
     QVERIFY(logHas(QStringLiteral("STATUS: SIP initialization successful")));
 
@@ -132,14 +133,14 @@ void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
     QVERIFY2(sinceReady.elapsed() >= 1800, qPrintable(QString::number(sinceReady.elapsed())));
 
     QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 30000);
-    QCOMPARE(w.Label1->text(), TMessages::item(TMessages::ProgramReady));
-    QCOMPARE(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+    QCOMPARE(ui(w).Label1->text(), TMessages::item(TMessages::ProgramReady));
+    QCOMPARE(ui(w).ProgressBar1->value(), ui(w).ProgressBar1->maximum());
     QVERIFY(logHas(QStringLiteral("STATUS: Tivok registered to: ") + server));
     QVERIFY(!Global::FirstRegistration);
-    QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
-    QVERIFY(showsPicture(w.BtnMinimize, QStringLiteral("minimalizovat_60x60")));
-    QVERIFY(showsPicture(w.BtnDoor[1], QStringLiteral("zamek_cerny2_60x60")));
-    QVERIFY(showsPicture(w.BtnCam[3], QStringLiteral("kamera4_30x30")));
+    QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+    QVERIFY(showsPicture(ui(w).BtnMinimize, QStringLiteral("minimalizovat_60x60")));
+    QVERIFY(showsPicture(ui(w).BtnDoor[1], QStringLiteral("zamek_cerny2_60x60")));
+    QVERIFY(showsPicture(ui(w).BtnCam[3], QStringLiteral("kamera4_30x30")));
     QVERIFY(!logMentions(QStringLiteral("s3cret")));
     // The engine's registration line stays out of the log.
     QVERIFY(!logMentions(QStringLiteral("Registration on")));
@@ -154,26 +155,26 @@ void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
                            {.remote = engineAddress,
                             .keys = {{QStringLiteral("caller"), QStringLiteral("101")}}}));
         QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
-        QCOMPARE(w.TabDoors->currentIndex(), 1);
+        QCOMPARE(ui(w).TabDoors->currentIndex(), 1);
         QCOMPARE(w.selectedDoor(), 1);
         QVERIFY(Global::UnknownCaller.isEmpty());
         QVERIFY(logHas(
             QStringLiteral("INFO: Incomming Phone Number: 101@127.0.0.1:%1").arg(door.port())));
         QVERIFY(logHas(QStringLiteral("STATUS: ringing")));
-        QVERIFY(w.RingTimer->isActive());
+        QVERIFY(ui(w).RingTimer->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!panelIsRed(w), 3000);
 
         // The call button answers; the door hangs up after a while.
-        w.BtnCall->click();
+        ui(w).BtnCall->click();
         QTRY_VERIFY(logHas(QStringLiteral("INFO: Tivok_to_SIP: answer")));
         QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 2, 20000);
         QVERIFY(logHas(QStringLiteral("STATUS: call connected")));
-        QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_cervena_60x60")));
+        QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_cervena_60x60")));
         QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 20000);
         QVERIFY(logHas(QStringLiteral("STATUS: call terminated")));
-        QVERIFY(showsPicture(w.BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
-        QTRY_VERIFY(!w.RingTimer->isActive());
+        QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+        QTRY_VERIFY(!ui(w).RingTimer->isActive());
         QVERIFY(!panelIsRed(w));
         QVERIFY(door.waitForExit(20000));
         QVERIFY2(door.succeeded(), qPrintable(door.report()));
@@ -190,17 +191,17 @@ void TestTelephony::serverModeRegistersRingsAnswersAndUnregisters()
         QCOMPARE(Global::UnknownCaller, caller);
         QCOMPARE(w.selectedDoor(), -1);
         QVERIFY(logHas(QStringLiteral("ERROR: Unknown Incomming Phone Number: ") + caller));
-        QCOMPARE(w.Label1->text(),
+        QCOMPARE(ui(w).Label1->text(),
                  TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ') + caller);
         // While ringing the call button answers even without a door.
-        w.BtnCall->click();
+        ui(w).BtnCall->click();
         QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 20000);
         QVERIFY(stranger.waitForExit(20000));
         QVERIFY2(stranger.succeeded(), qPrintable(stranger.report()));
         // Idle with no door selected: the call button does nothing.
         const qsizetype lines = TestSupport::logMessages().size();
-        w.BtnCall->click();
+        ui(w).BtnCall->click();
         QTest::qWait(300);
         QCOMPARE(TestSupport::logMessages().size(), lines);
     }
@@ -243,14 +244,14 @@ void TestTelephony::registrationRefused()
     TForm_Main &w = *program.main;
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(logHas(logLine), 90000);
-    QCOMPARE(w.Label1->text(), TMessages::item(message));
-    QCOMPARE(w.ProgressBar1->value(), 0);
+    QCOMPARE(ui(w).Label1->text(), TMessages::item(message));
+    QCOMPARE(ui(w).ProgressBar1->value(), 0);
     QVERIFY(!Global::ProgramReady);
     QVERIFY(Global::FirstRegistration);
     QVERIFY(!logMentions(password));
     // Not ready: the buttons do nothing.
-    w.BtnCall->click();
-    w.BtnDoor[0]->click();
+    ui(w).BtnCall->click();
+    ui(w).BtnDoor[0]->click();
     QTest::qWait(300);
     QVERIFY(!logMentions(QStringLiteral("Tivok_to_SIP: call")));
     QVERIFY(!logMentions(QStringLiteral("Open DTMF")));
@@ -280,7 +281,8 @@ void TestTelephony::peerToPeerRingsAnswersAndOpensTheDoor()
     Program program;
     TForm_Main &w = *program.main;
     w.show();
-    QTRY_COMPARE_WITH_TIMEOUT(w.Label1->text(), TMessages::item(TMessages::PeerToPeerMode), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(w).Label1->text(), TMessages::item(TMessages::PeerToPeerMode),
+                              30000);
     QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 10000);
     QVERIFY(logHas(QStringLiteral("INFO Peer-To-Peer Mode - internal SIP port 5060")));
     QVERIFY(logHas(QStringLiteral("STATUS: Tivok registered to: :5060")));
@@ -290,10 +292,10 @@ void TestTelephony::peerToPeerRingsAnswersAndOpensTheDoor()
     // The intercom calls in: recognised by its address.
     door.send("call tivok@" + tivokAddress.toLatin1());
     QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
-    QCOMPARE(w.TabDoors->currentIndex(), 1);
+    QCOMPARE(ui(w).TabDoors->currentIndex(), 1);
     QVERIFY(logHas(QStringLiteral("INFO: Incomming Phone Number: door@") + doorAddress));
     QTRY_VERIFY_WITH_TIMEOUT(panelIsRed(w), 3000);
-    w.BtnCall->click();
+    ui(w).BtnCall->click();
     QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 2, 20000);
     door.send("terminate");
     QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 20000);
@@ -302,16 +304,16 @@ void TestTelephony::peerToPeerRingsAnswersAndOpensTheDoor()
 
     // Door button 1 while idle: a short audio-only call carries the code.
     QTest::qWait(500);
-    QVERIFY(w.BtnDoor[0]->isEnabled());
+    QVERIFY(ui(w).BtnDoor[0]->isEnabled());
     const qsizetype before = TestSupport::logMessages().size();
-    w.BtnDoor[0]->click();
-    QVERIFY(w.TDoorTimers[0]->isActive());
-    QVERIFY(showsPicture(w.BtnDoor[0], QStringLiteral("zamek_okr1_60x60")));
+    ui(w).BtnDoor[0]->click();
+    QVERIFY(ui(w).TDoorTimers[0]->isActive());
+    QVERIFY(showsPicture(ui(w).BtnDoor[0], QStringLiteral("zamek_okr1_60x60")));
     QVERIFY(logHas(QStringLiteral("INFO: Door 1 Open DTMF=\"######\"")));
     QTRY_VERIFY(logHas(QStringLiteral("INFO: Tivok_to_SIP: call Tivok@") + doorAddress
                        + QStringLiteral(" --audio-only")));
     // The same button again within the four seconds: nothing at all.
-    w.BtnDoor[0]->click();
+    ui(w).BtnDoor[0]->click();
     QTRY_VERIFY_WITH_TIMEOUT(logHas(QStringLiteral("INFO: Tivok_to_SIP: terminate")), 10000);
     const QStringList log = TestSupport::logMessages().mid(before);
     QCOMPARE(log.count(QStringLiteral("INFO: Door 1 Open DTMF=\"######\"")), 1);
@@ -329,9 +331,9 @@ void TestTelephony::peerToPeerRingsAnswersAndOpensTheDoor()
             door.received().constData(), 10000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(door.received().contains("Call terminated"), 10000);
-    QVERIFY(w.TDoorTimers[0]->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.TDoorTimers[0]->isActive(), 6000);
-    QVERIFY(showsPicture(w.BtnDoor[0], QStringLiteral("zamek_cerny1_60x60")));
+    QVERIFY(ui(w).TDoorTimers[0]->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).TDoorTimers[0]->isActive(), 6000);
+    QVERIFY(showsPicture(ui(w).BtnDoor[0], QStringLiteral("zamek_cerny1_60x60")));
     QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 10000);
 
     program.closeAndDestroy();
@@ -374,10 +376,10 @@ void TestTelephony::missingEngineKeepsTheStartingState()
                                         + QStringLiteral(" -d 0 -c ") + linphonercPath());
     QVERIFY(starting >= 0 && starting < logIndex(failed));
     QTest::qWait(2500);
-    QCOMPARE(w.Label1->text(), TMessages::item(TMessages::ProgramStarting));
-    QCOMPARE(w.ProgressBar1->value(), 30);
+    QCOMPARE(ui(w).Label1->text(), TMessages::item(TMessages::ProgramStarting));
+    QCOMPARE(ui(w).ProgressBar1->value(), 30);
     QVERIFY(!Global::ProgramReady);
-    QVERIFY(!w.RegisterLinphoneTimer->isActive());
+    QVERIFY(!ui(w).RegisterLinphoneTimer->isActive());
     program.closeAndDestroy();
 }
 

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "app/mainform.h"
-#include "widgets/pictures.h"
 #include "platform/folders.h"
 #include "platform/staleprocesses.h"
 #include "support/appfixture.h"
+#include "support/mainwindowparts.h"
+#include "widgets/pictures.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -117,7 +118,7 @@ inline bool showsPicture(const QAbstractButton *button, const QString &name)
 
 inline bool panelIsRed(const TForm_Main &w)
 {
-    return w.Panel1->palette().color(QPalette::Window) == QColor(Qt::red);
+    return ui(w).Panel1->palette().color(QPalette::Window) == QColor(Qt::red);
 }
 
 struct Program

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "support/appfixture.h"
 #include "support/cameraserver.h"
+#include "support/mainwindowparts.h"
 #include "video/mjpegdecoder.h"
 
 #include <QFile>
@@ -37,11 +38,11 @@ struct Window
         c.Door[0].DoorName = QStringLiteral("Door 1");
         c.Door[0].DoorPhoneIP = QStringLiteral("127.0.0.1");
         c.Door[0].DoorPhonePort = cameraPort;
-        const QSignalBlocker blocker(form->TabDoors);
-        while (form->TabDoors->count() > 0)
-            form->TabDoors->removeTab(0);
-        form->TabDoors->addTab(c.Door[0].DoorName);
-        form->TabDoors->setCurrentIndex(0);
+        const QSignalBlocker blocker(ui(*form).TabDoors);
+        while (ui(*form).TabDoors->count() > 0)
+            ui(*form).TabDoors->removeTab(0);
+        ui(*form).TabDoors->addTab(c.Door[0].DoorName);
+        ui(*form).TabDoors->setCurrentIndex(0);
         Global::FirstShow = false;
         Global::ProgramReady = true;
     }
@@ -52,6 +53,7 @@ struct Window
         Global::ProgramReady = false;
     }
     TForm_Main *operator->() const { return form.get(); }
+    TForm_Main &operator*() const { return *form; }
 };
 
 // The log file's lines as they are on disk.
@@ -100,8 +102,8 @@ void TestCameraInput::headerCannotForgeLogLines()
     Window w(camera.port());
     w->StartVideo(0);
     // The window stops the video on the verdict "not a camera link".
-    QVERIFY(w->MJPEGDecoder->hasWorker());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->MJPEGDecoder->hasWorker(), Long);
+    QVERIFY(w->hasCameraWorker());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
 
     // Every line of the file is one whole entry: date and time, a tab, the
     // message in quotes; no control character but that tab.
@@ -133,7 +135,7 @@ void TestCameraInput::giantHeaderLineIsLoggedAndNotFetchedAgain()
         Long);
     // The video stops, as on any failure of the stream: the camera is not
     // asked again.
-    QTRY_VERIFY_WITH_TIMEOUT(!w->MJPEGDecoder->hasWorker(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
     QTest::qWait(2 * 1000);
     QCOMPARE(camera.connectionCount(), 1);
 }

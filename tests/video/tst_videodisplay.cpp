@@ -6,6 +6,7 @@
 #include "l10n/messages.h"
 #include "support/appfixture.h"
 #include "support/cameraserver.h"
+#include "support/mainwindowparts.h"
 #include "video/mjpegdecoder.h"
 #include "widgets/cameraview.h"
 #include "widgets/pictures.h"
@@ -85,19 +86,19 @@ struct Window
             c.Door[d].DoorPhonePort = 9; // a closed port unless a test sets one
         }
         // Fills the tabs; no first show, so no start-up chain and no engine.
-        const QSignalBlocker blocker(form->TabDoors);
-        while (form->TabDoors->count() > 0)
-            form->TabDoors->removeTab(0);
+        const QSignalBlocker blocker(ui(*form).TabDoors);
+        while (ui(*form).TabDoors->count() > 0)
+            ui(*form).TabDoors->removeTab(0);
         for (int d = 0; d < doors; ++d)
-            form->TabDoors->addTab(c.Door[d].DoorName);
-        form->TabDoors->setCurrentIndex(0);
+            ui(*form).TabDoors->addTab(c.Door[d].DoorName);
+        ui(*form).TabDoors->setCurrentIndex(0);
         Global::FirstShow = false;
         form->resize(658, 676);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
         form->ShowBackground();
-        background = form->CameraImage->picture();
+        background = ui(*form).CameraImage->picture();
         Global::ProgramReady = true;
     }
     ~Window()
@@ -108,6 +109,7 @@ struct Window
     }
 
     TForm_Main *operator->() const { return form.get(); }
+    TForm_Main &operator*() const { return *form; }
     bool logged(const QString &text) const
     {
         for (const QString &line : log) {
@@ -126,10 +128,10 @@ struct Window
     }
     bool statusShown() const
     {
-        return !form->ProgressBar1->isHidden() && !form->Label1->isHidden();
+        return !ui(*form).ProgressBar1->isHidden() && !ui(*form).Label1->isHidden();
     }
-    QString status() const { return form->Label1->text(); }
-    bool showsBackground() const { return form->CameraImage->picture() == background; }
+    QString status() const { return ui(*form).Label1->text(); }
+    bool showsBackground() const { return ui(*form).CameraImage->picture() == background; }
 };
 
 } // namespace
@@ -197,12 +199,12 @@ void TestVideoDisplay::frames()
     QCOMPARE(!w.showsBackground(), shown);
     if (shown) {
         // The previous picture stays when a later frame is bad.
-        const QImage good = w->CameraImage->picture();
+        const QImage good = ui(*w).CameraImage->picture();
         w->CameraFrame(fixture("defective.jpg"));
-        QCOMPARE(w->CameraImage->picture(), good);
+        QCOMPARE(ui(*w).CameraImage->picture(), good);
         // ... and the next good frame shows again.
         w->CameraFrame(jpegPicture(64, 48, Qt::blue));
-        QVERIFY(w->CameraImage->picture() != good);
+        QVERIFY(ui(*w).CameraImage->picture() != good);
         QVERIFY(!w.showsBackground());
     }
 }
@@ -218,15 +220,15 @@ void TestVideoDisplay::liveFramesAndMaskedCredentials()
     Global::Config.Door[0].DoorPhonePassword = QStringLiteral("dXNlcjpwYXNz");
     w->StartVideo(0);
     QVERIFY(!w.statusShown());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground() && w->CameraImage->hasPicture(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground() && ui(*w).CameraImage->hasPicture(), Long);
     const QString link = QStringLiteral("http://127.0.0.1:%1/video.mjpg").arg(camera.port());
     QVERIFY(w.logged("INFO: VIDEO: Starting Video stream: " + link + " ######"));
     QVERIFY(!w.loggedContaining("dXNlcjpwYXNz"));
     QVERIFY(camera.requests().first().contains("Authorization: Basic dXNlcjpwYXNz\r\n"));
     // The picture is decoded no smaller than it is shown.
-    const QSize picture = w->CameraImage->picture().size();
-    QVERIFY(picture.width() >= qMin(640, w->CameraImage->width()));
-    QVERIFY(picture.height() >= qMin(480, w->CameraImage->height()));
+    const QSize picture = ui(*w).CameraImage->picture().size();
+    QVERIFY(picture.width() >= qMin(640, ui(*w).CameraImage->width()));
+    QVERIFY(picture.height() >= qMin(480, ui(*w).CameraImage->height()));
 }
 
 void TestVideoDisplay::intercomWithoutCamera()
@@ -238,7 +240,7 @@ void TestVideoDisplay::intercomWithoutCamera()
     w->StartVideo(0);
     QVERIFY(w.logged("INFO: VIDEO: Remote Camera, video over SIP"));
     QVERIFY(w.showsBackground());
-    QVERIFY(!w->MJPEGDecoder->hasWorker());
+    QVERIFY(!w->hasCameraWorker());
 }
 
 void TestVideoDisplay::cameraButtons()
@@ -257,8 +259,8 @@ void TestVideoDisplay::cameraButtons()
     relays[1].CameraRele = QStringLiteral("http://viewer:pa:ss@127.0.0.1:%1/cam2").arg(two.port());
     relays[1].CameraPassword = QStringLiteral("dmlld2VyOnBhOnNz");
     w->LayoutDoorButtons(0);
-    TagButton *cam1 = w->BtnCam[0];
-    TagButton *cam2 = w->BtnCam[1];
+    TagButton *cam1 = ui(*w).BtnCam[0];
+    TagButton *cam2 = ui(*w).BtnCam[1];
     QVERIFY(cam1->isEnabled() && cam2->isEnabled());
 
     QTest::mouseClick(cam2, Qt::LeftButton);
@@ -274,12 +276,12 @@ void TestVideoDisplay::cameraButtons()
     QVERIFY(two.requests().first().startsWith("GET /cam2 HTTP/1.1\r\n"));
 
     // Locked out for two seconds.
-    QVERIFY(w->TCam->isActive());
+    QVERIFY(ui(*w).TCam->isActive());
     QTest::mouseClick(cam1, Qt::LeftButton);
     QCOMPARE(cam1->Tag, 0);
     QCOMPARE(cam2->Tag, 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!w->TCam->isActive(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(*w).TCam->isActive(), Long);
     QTest::mouseClick(cam1, Qt::LeftButton);
     QCOMPARE(cam1->Tag, 1);
     QCOMPARE(cam2->Tag, 0);
@@ -289,7 +291,7 @@ void TestVideoDisplay::cameraButtons()
     QTRY_COMPARE_WITH_TIMEOUT(two.openConnections(), 0, Long);
 
     // Switched off: back to the intercom's own camera.
-    QTRY_VERIFY_WITH_TIMEOUT(!w->TCam->isActive(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(*w).TCam->isActive(), Long);
     w.log.clear();
     QTest::mouseClick(cam1, Qt::LeftButton);
     QCOMPARE(cam1->Tag, 0);
@@ -304,8 +306,8 @@ void TestVideoDisplay::cameraButtonsBeforeReady()
     w->LayoutDoorButtons(0);
     Global::ProgramReady = false;
     w->BtnCamClick(1);
-    QCOMPARE(w->BtnCam[0]->Tag, 0);
-    QVERIFY(!w->TCam->isActive());
+    QCOMPARE(ui(*w).BtnCam[0]->Tag, 0);
+    QVERIFY(!ui(*w).TCam->isActive());
     QVERIFY(!w.loggedContaining("Starting Video stream"));
 }
 
@@ -334,14 +336,14 @@ void TestVideoDisplay::tabRefusals()
     Global::CallState = callState;
     Global::Config.FirstRun = firstRun;
     if (doorOpening)
-        w->TDoorTimers[2]->start();
+        ui(*w).TDoorTimers[2]->start();
     w.log.clear();
-    w->TabDoors->setCurrentIndex(1);
-    QCOMPARE(w->TabDoors->currentIndex(), allowed ? 1 : 0);
-    QCOMPARE(w->Panel5->text(), allowed ? QStringLiteral("Door 2") : QStringLiteral("Door 1"));
+    ui(*w).TabDoors->setCurrentIndex(1);
+    QCOMPARE(ui(*w).TabDoors->currentIndex(), allowed ? 1 : 0);
+    QCOMPARE(ui(*w).Panel5->text(), allowed ? QStringLiteral("Door 2") : QStringLiteral("Door 1"));
     QCOMPARE(w.logged("INFO: VIDEO: Starting Video stream: http://127.0.0.1:9/video.mjpg "),
              allowed);
-    w->TDoorTimers[2]->stop();
+    ui(*w).TDoorTimers[2]->stop();
     Global::CallState = 0;
 }
 
@@ -350,9 +352,9 @@ void TestVideoDisplay::tabBeforeReady()
     Window w;
     w->LayoutDoorButtons(0);
     Global::ProgramReady = false;
-    w->TabDoors->setCurrentIndex(1);
-    QCOMPARE(w->TabDoors->currentIndex(), 1);
-    QCOMPARE(w->Panel5->text(), QStringLiteral("Door 1"));
+    ui(*w).TabDoors->setCurrentIndex(1);
+    QCOMPARE(ui(*w).TabDoors->currentIndex(), 1);
+    QCOMPARE(ui(*w).Panel5->text(), QStringLiteral("Door 1"));
     QVERIFY(!w.loggedContaining("Starting Video stream"));
 }
 
@@ -395,20 +397,20 @@ void TestVideoDisplay::layout()
     for (int n = 0; n < RelayCount; ++n) {
         Global::Config.Door[1].Rele[n].ReleTone = tones.at(n);
         Global::Config.Door[1].Rele[n].CameraRele = cameras.at(n);
-        w->BtnCam[n]->Tag = 1; // a configured camera's mark is cleared
+        ui(*w).BtnCam[n]->Tag = 1; // a configured camera's mark is cleared
     }
     w->LayoutDoorButtons(1);
-    QTRY_VERIFY(w->BtnMinimize->width() > 0);
+    QTRY_VERIFY(ui(*w).BtnMinimize->width() > 0);
     QTest::qWait(50);
 
     for (int n = 0; n < RelayCount; ++n) {
-        TagButton *door = w->BtnDoor[n];
+        TagButton *door = ui(*w).BtnDoor[n];
         const bool offered = !tones.at(n).isEmpty();
         QCOMPARE(door->isEnabled(), offered);
         QCOMPARE(door->isVisible(), offered || (filler == 1 && n == 0));
         if (offered && filler != n + 1)
             QCOMPARE(door->width(), scale * 106);
-        TagButton *camera = w->BtnCam[n];
+        TagButton *camera = ui(*w).BtnCam[n];
         const bool configured = !cameras.at(n).isEmpty();
         QCOMPARE(camera->isEnabled(), configured);
         QCOMPARE(camera->isVisible(), configured);
@@ -416,22 +418,22 @@ void TestVideoDisplay::layout()
         if (configured)
             QCOMPARE(camera->width(), scale * 56);
     }
-    QWidget *row = w->Panel1;
-    int taken = w->BtnCall->width();
-    for (TagButton *door : w->BtnDoor)
+    QWidget *row = ui(*w).Panel1;
+    int taken = ui(*w).BtnCall->width();
+    for (TagButton *door : ui(*w).BtnDoor)
         taken += door->isVisible() ? door->width() : 0;
-    taken += w->BtnMinimize->width();
+    taken += ui(*w).BtnMinimize->width();
     QCOMPARE(taken, row->width()); // the filler takes all that is left
     if (filler == 0) {
-        QVERIFY(w->BtnMinimize->width() > scale * 106);
+        QVERIFY(ui(*w).BtnMinimize->width() > scale * 106);
     } else {
-        QCOMPARE(w->BtnMinimize->width(), scale * 106);
-        QVERIFY(w->BtnDoor[filler - 1]->width() > scale * 106);
+        QCOMPARE(ui(*w).BtnMinimize->width(), scale * 106);
+        QVERIFY(ui(*w).BtnDoor[filler - 1]->width() > scale * 106);
     }
-    QCOMPARE(w->Panel5->text(), QStringLiteral("Door 2"));
+    QCOMPARE(ui(*w).Panel5->text(), QStringLiteral("Door 2"));
     // The focus goes to the first offered door button, else the call button.
-    QWidget *focus = w->BtnCall;
-    for (TagButton *door : w->BtnDoor) {
+    QWidget *focus = ui(*w).BtnCall;
+    for (TagButton *door : ui(*w).BtnDoor) {
         if (door->isEnabled()) {
             focus = door;
             break;
@@ -473,7 +475,7 @@ void TestVideoDisplay::failureStatus()
     QCOMPARE(w.status(), TMessages::item(item));
     QVERIFY(w.showsBackground());
     // The stream is stopped.
-    QTRY_VERIFY_WITH_TIMEOUT(!w->MJPEGDecoder->hasWorker(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
     QTRY_COMPARE_WITH_TIMEOUT(camera.openConnections(), 0, Long);
 }
 
@@ -494,12 +496,12 @@ void TestVideoDisplay::noVideoFallsThroughToFirstAuxiliaryCamera()
     Global::Config.Door[0].Rele[3].CameraRele = QStringLiteral("http://127.0.0.1:9/x");
     w->LayoutDoorButtons(0);
     w->StartVideo(0);
-    QTRY_COMPARE_WITH_TIMEOUT(w->BtnCam[2]->Tag, 1, Long);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(*w).BtnCam[2]->Tag, 1, Long);
     QVERIFY(w.logged("INFO: VIDEO: No Cammera present"));
-    QCOMPARE(w->BtnCam[3]->Tag, 0);
+    QCOMPARE(ui(*w).BtnCam[3]->Tag, 0);
     QVERIFY(!w.statusShown());
     QTRY_VERIFY_WITH_TIMEOUT(!auxiliary.requests().isEmpty(), Long);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground() && w->CameraImage->hasPicture(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground() && ui(*w).CameraImage->hasPicture(), Long);
 }
 
 void TestVideoDisplay::noVideoWithoutAuxiliaryCamera()
@@ -516,7 +518,7 @@ void TestVideoDisplay::noVideoWithoutAuxiliaryCamera()
     QTest::qWait(300);
     QVERIFY(w.statusShown());
     QCOMPARE(w.status(), TMessages::item(TMessages::EntranceWithoutCamera));
-    QVERIFY(!w->TCam->isActive());
+    QVERIFY(!ui(*w).TCam->isActive());
 }
 
 void TestVideoDisplay::streamErrorStopsTheVideo()
@@ -538,7 +540,7 @@ void TestVideoDisplay::streamErrorStopsTheVideo()
             "ERROR:  Video stopped. Video Error: ERROR: VIDEO: MJPEG-Decoder bad frame exception"),
         Long);
     QVERIFY(w.showsBackground());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->MJPEGDecoder->hasWorker(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
     QCOMPARE(camera.connectionCount(), 1);
 }
 
@@ -554,8 +556,8 @@ void TestVideoDisplay::unknownCaller()
              TMessages::item(TMessages::UnknownPhoneNumber) + QLatin1Char(' ')
                  + Global::UnknownCaller);
     QVERIFY(w.showsBackground());
-    QCOMPARE(w->Panel5->text(), QString());
-    for (TagButton *camera : w->BtnCam)
+    QCOMPARE(ui(*w).Panel5->text(), QString());
+    for (TagButton *camera : ui(*w).BtnCam)
         QVERIFY(!camera->isEnabled());
 }
 
@@ -591,10 +593,10 @@ void TestVideoDisplay::ringFromTheDoorOnScreen()
     CameraServer &shown = auxiliary ? second : intercom;
     if (auxiliary)
         w->BtnCamClick(auxiliary);
-    QTRY_VERIFY_WITH_TIMEOUT(shown.partsSent() > 0 && w->CameraImage->hasPicture(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.partsSent() > 0 && ui(*w).CameraImage->hasPicture(), Long);
     if (stopped) {
         w->StopVideo();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->MJPEGDecoder->hasWorker(), Long);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
     }
     w.log.clear();
 
@@ -608,7 +610,7 @@ void TestVideoDisplay::ringFromTheDoorOnScreen()
         return;
     }
     // The camera the user chose stays, on the same connection.
-    QCOMPARE(w->BtnCam[1]->Tag, auxiliary ? 1 : 0);
+    QCOMPARE(ui(*w).BtnCam[1]->Tag, auxiliary ? 1 : 0);
     const int parts = shown.partsSent();
     QTRY_VERIFY_WITH_TIMEOUT(shown.partsSent() > parts + 5, Long);
     QCOMPARE(shown.connectionCount(), 1);

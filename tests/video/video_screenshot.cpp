@@ -14,6 +14,7 @@
 #include "app/mainform.h"
 #include "support/appfixture.h"
 #include "support/cameraserver.h"
+#include "support/mainwindowparts.h"
 #include "widgets/cameraview.h"
 
 #include <QApplication>
@@ -66,11 +67,11 @@ int main(int argc, char *argv[])
     c.Door[0].Rele[0].CameraRele = camera.url(QStringLiteral("/aux1"));
     c.Door[0].Rele[1].CameraRele = camera.url(QStringLiteral("/aux2"));
     c.Door[1].DoorName = QStringLiteral("Garáž");
-    while (form.TabDoors->count() > 0)
-        form.TabDoors->removeTab(0);
-    form.TabDoors->addTab(c.Door[0].DoorName);
-    form.TabDoors->addTab(c.Door[1].DoorName);
-    form.TabDoors->setCurrentIndex(0);
+    while (ui(form).TabDoors->count() > 0)
+        ui(form).TabDoors->removeTab(0);
+    ui(form).TabDoors->addTab(c.Door[0].DoorName);
+    ui(form).TabDoors->addTab(c.Door[1].DoorName);
+    ui(form).TabDoors->setCurrentIndex(0);
     Global::FirstShow = false; // no start-up chain: the engine is not started
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
