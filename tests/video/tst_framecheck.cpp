@@ -1,5 +1,6 @@
 // The check of a camera frame, without a window: what is passed over, what
 // is reported, what is shown and at what size.
+#include "testpictures.h"
 #include "video/framecheck.h"
 #include "video/jpegdecoder.h"
 
@@ -8,31 +9,9 @@
 #include <QPainter>
 #include <QTest>
 
-namespace {
+using namespace TestPictures;
 
-QByteArray jpegPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height / 2, Qt::white);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(TIVOK_TEST_DATA_DIR "/video/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-} // namespace
+namespace { } // namespace
 
 Q_DECLARE_METATYPE(FrameVerdict)
 

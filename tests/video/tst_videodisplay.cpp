@@ -7,6 +7,7 @@
 #include "support/appfixture.h"
 #include "support/cameraserver.h"
 #include "support/mainwindowparts.h"
+#include "testpictures.h"
 #include "video/mjpegdecoder.h"
 #include "widgets/cameraview.h"
 #include "widgets/pictures.h"
@@ -27,31 +28,11 @@
 
 using Step = CameraServer::Step;
 
+using namespace TestPictures;
+
 namespace {
 
 constexpr int Long = 20000; // ms
-
-QByteArray jpegPicture(int width, int height, QColor color)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height / 2, Qt::white);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(TIVOK_TEST_DATA_DIR "/video/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 bool showsGlyph(const TagButton *button, const QString &name)
 {
