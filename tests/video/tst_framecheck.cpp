@@ -4,14 +4,9 @@
 #include "video/framecheck.h"
 #include "video/jpegdecoder.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QPainter>
 #include <QTest>
 
 using namespace TestPictures;
-
-namespace { } // namespace
 
 Q_DECLARE_METATYPE(FrameVerdict)
 
