@@ -341,6 +341,8 @@ void TForm_Main::MinimizeTimerTimer()
 void TForm_Main::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
     if (event->type() != QEvent::WindowStateChange)
         return;
     const bool minimizedNow = windowState().testFlag(Qt::WindowMinimized);

@@ -232,6 +232,8 @@ private:
     void FormDestroy();
     void FillDoorTabs();
     void buildWindow();
+    // Every caption of the window in the current language.
+    void retranslate();
     void buildTimers();
     void WriteStartupLog();
     void createCameraClient(); // videodisplay.cpp

@@ -22,15 +22,16 @@ void TForm_Main::buildWindow()
 {
     const int scale = Global::widthScale();
 
-    Soubor1 = menuBar()->addMenu(tr("Soubor"));
-    Settings = Soubor1->addAction(tr("Nastavení"), this, &TForm_Main::ShowSettings);
+    // The captions come from retranslate(), in the current language.
+    Soubor1 = menuBar()->addMenu(QString());
+    Settings = Soubor1->addAction(QString(), this, &TForm_Main::ShowSettings);
     Soubor1->addSeparator();
-    MExit = Soubor1->addAction(tr("Konec"), this, &TForm_Main::CloseApplication);
-    Help = menuBar()->addMenu(tr("Nápověda"));
-    Manul1 = Help->addAction(tr("Dokumentace"), this, &TForm_Main::Manul1Click);
-    Diagnostics = Help->addAction(tr("Diagnostika"), this, &TForm_Main::ShowDiagnostics);
+    MExit = Soubor1->addAction(QString(), this, &TForm_Main::CloseApplication);
+    Help = menuBar()->addMenu(QString());
+    Manul1 = Help->addAction(QString(), this, &TForm_Main::Manul1Click);
+    Diagnostics = Help->addAction(QString(), this, &TForm_Main::ShowDiagnostics);
     N1 = Help->addSeparator();
-    About = Help->addAction(tr("O programu"), this, &TForm_Main::ShowAbout);
+    About = Help->addAction(QString(), this, &TForm_Main::ShowAbout);
     // Every part carries its designer name, by which the tests find it.
     const std::pair<QObject *, const char *> names[]
         = {{Soubor1, "Soubor1"}, {Settings, "Settings"},       {MExit, "MExit"}, {Help, "Help"},
@@ -83,7 +84,7 @@ void TForm_Main::buildWindow()
     ProgressBar1->setFixedSize(400 * scale, 32 * scale);
     middle->addWidget(ProgressBar1, 0, 0, Qt::AlignCenter);
     // The label fills the progress bar, so the text sits on the bar.
-    Label1 = new ElidedLabel(tr("Program startuje ..."), ProgressBar1);
+    Label1 = new ElidedLabel(ProgressBar1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
@@ -132,6 +133,7 @@ void TForm_Main::buildWindow()
 
     setCentralWidget(central);
     setDesignTimeGlyphs();
+    retranslate();
     resize(658 * scale, 676 * scale);
 
     TrayIcon = new QSystemTrayIcon(windowIcon(), this);
@@ -141,6 +143,20 @@ void TForm_Main::buildWindow()
                 if (why == QSystemTrayIcon::Trigger)
                     RestoreFromTray();
             });
+}
+
+void TForm_Main::retranslate()
+{
+    Soubor1->setTitle(tr("Soubor"));
+    Settings->setText(tr("Nastavení"));
+    MExit->setText(tr("Konec"));
+    Help->setTitle(tr("Nápověda"));
+    Manul1->setText(tr("Dokumentace"));
+    Diagnostics->setText(tr("Diagnostika"));
+    About->setText(tr("O programu"));
+    // Until the program says more, the status line shows the starting text.
+    if (!Global::ProgramReady && Label1->text().isEmpty())
+        Label1->setText(tr("Program startuje ..."));
 }
 
 QTimer *TForm_Main::newTimer(const QString &name, int interval, bool singleShot)
