@@ -11,8 +11,8 @@ LanguageEngine &engine()
     // application does; a later application gets an engine of its own.
     static QPointer<LanguageEngine> instance;
     if (!instance)
-        instance = new LanguageEngine(LanguageEngine::defaultFolder(),
-                                      QCoreApplication::instance());
+        instance
+            = new LanguageEngine(LanguageEngine::defaultFolder(), QCoreApplication::instance());
     return *instance;
 }
 

@@ -40,8 +40,7 @@ LanguageEngine::LanguageEngine(const QString &folder, QObject *parent)
     , m_catalogue(DesignCatalogue::builtIn())
     , m_code(LanguageSettings::designCode())
     , m_name(LanguageSettings::designName())
-{
-}
+{ }
 
 LanguageEngine::~LanguageEngine()
 {
@@ -122,9 +121,9 @@ LanguageSwitch LanguageEngine::setCurrentLanguage(const QString &codeOrName)
     };
 
     if (namesDesignLanguage(codeOrName)) {
-        result.log.append(QStringLiteral("INFO: Language: %1, the design language")
-                              .arg(describe(LanguageSettings::designCode(),
-                                            LanguageSettings::designName())));
+        result.log.append(
+            QStringLiteral("INFO: Language: %1, the design language")
+                .arg(describe(LanguageSettings::designCode(), LanguageSettings::designName())));
         return designTexts();
     }
 
@@ -143,9 +142,9 @@ LanguageSwitch LanguageEngine::setCurrentLanguage(const QString &codeOrName)
             path = byName->path;
         }
     }
-    const QString fallback = QStringLiteral("the program runs on in its design language %1")
-                                 .arg(describe(LanguageSettings::designCode(),
-                                               LanguageSettings::designName()));
+    const QString fallback
+        = QStringLiteral("the program runs on in its design language %1")
+              .arg(describe(LanguageSettings::designCode(), LanguageSettings::designName()));
     if (path.isEmpty()) {
         result.log.append(QStringLiteral("WARNING: Language \"%1\": no language file %2 in %3; %4")
                               .arg(codeOrName,
@@ -161,16 +160,16 @@ LanguageSwitch LanguageEngine::setCurrentLanguage(const QString &codeOrName)
     for (const QString &problem : std::as_const(problems))
         result.log.append(QStringLiteral("WARNING: Language file %1: %2").arg(shownPath, problem));
     if (!file) {
-        result.log.append(QStringLiteral("WARNING: Language file %1 not used; %2")
-                              .arg(shownPath, fallback));
+        result.log.append(
+            QStringLiteral("WARNING: Language file %1 not used; %2").arg(shownPath, fallback));
         return designTexts();
     }
     const QString code = QFileInfo(path).completeBaseName();
     file->code = code;
     if (file->name.isEmpty())
         file->name = code;
-    result.log.append(QStringLiteral("INFO: Language: %1 from %2")
-                          .arg(describe(code, file->name), shownPath));
+    result.log.append(
+        QStringLiteral("INFO: Language: %1 from %2").arg(describe(code, file->name), shownPath));
     // An edited draft of this language is not the file: the file speaks.
     return finish(code, file->name, &*file);
 }
@@ -183,8 +182,8 @@ LanguageEngine::Draft *LanguageEngine::draft(const QString &code, QString *error
         return nullptr;
     };
     if (namesDesignLanguage(code))
-        return fail(QStringLiteral("%1 is the design language: its texts are the design texts")
-                        .arg(code));
+        return fail(
+            QStringLiteral("%1 is the design language: its texts are the design texts").arg(code));
     if (!isCodeShaped(code))
         return fail(QStringLiteral("\"%1\" is not a language code").arg(code));
     if (auto it = m_drafts.find(code); it != m_drafts.end())
@@ -252,15 +251,16 @@ bool LanguageEngine::saveLanguage(const QString &code, QString *error)
         const QString backup = path + QStringLiteral(".bak");
         QFile::remove(backup);
         if (QFile::copy(path, backup))
-            emit logLine(QStringLiteral("INFO: Language file %1 kept as %2 before saving")
-                             .arg(QDir::toNativeSeparators(path),
-                                  QDir::toNativeSeparators(backup)));
+            emit logLine(
+                QStringLiteral("INFO: Language file %1 kept as %2 before saving")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
         language->damaged = false;
     }
     if (!language->file.save(path, m_catalogue, error))
         return false;
     language->changed = false;
-    emit logLine(QStringLiteral("INFO: Language file %1 saved").arg(QDir::toNativeSeparators(path)));
+    emit logLine(
+        QStringLiteral("INFO: Language file %1 saved").arg(QDir::toNativeSeparators(path)));
     if (code == m_code && m_translator) {
         install(&language->file);
         emit languageChanged(code);
@@ -294,7 +294,7 @@ bool LanguageEngine::createLanguage(const QString &code, const QString &name, QS
     if (!file.save(path, m_catalogue, error))
         return false;
     m_drafts.insert(code, Draft {file, false, false});
-    emit logLine(QStringLiteral("INFO: Language file %1 created")
-                     .arg(QDir::toNativeSeparators(path)));
+    emit logLine(
+        QStringLiteral("INFO: Language file %1 created").arg(QDir::toNativeSeparators(path)));
     return true;
 }

@@ -23,8 +23,7 @@ class LineReader
 public:
     explicit LineReader(QStringView line)
         : m_line(line)
-    {
-    }
+    { }
 
     void skipSpace()
     {
@@ -55,9 +54,9 @@ public:
     {
         skipSpace();
         const qsizetype start = m_pos;
-        while (m_pos < m_line.size()
-               && (m_line[m_pos].isLetterOrNumber() || m_line[m_pos] == u'_'
-                   || m_line[m_pos] == u'-'))
+        while (
+            m_pos < m_line.size()
+            && (m_line[m_pos].isLetterOrNumber() || m_line[m_pos] == u'_' || m_line[m_pos] == u'-'))
             ++m_pos;
         return m_line.sliced(start, m_pos - start).toString();
     }
@@ -83,11 +82,21 @@ public:
             if (++m_pos >= m_line.size())
                 break;
             switch (m_line[m_pos].unicode()) {
-            case u'"': text += u'"'; break;
-            case u'\\': text += u'\\'; break;
-            case u'n': text += u'\n'; break;
-            case u't': text += u'\t'; break;
-            case u'r': text += u'\r'; break;
+            case u'"':
+                text += u'"';
+                break;
+            case u'\\':
+                text += u'\\';
+                break;
+            case u'n':
+                text += u'\n';
+                break;
+            case u't':
+                text += u'\t';
+                break;
+            case u'r':
+                text += u'\r';
+                break;
             default:
                 *error = QStringLiteral("unknown escape \\%1 (use \\\" \\\\ \\n \\t or \\r)")
                              .arg(m_line[m_pos]);
@@ -284,12 +293,23 @@ QString LanguageFile::quoted(const QString &text)
     out += u'"';
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     out += u'"';

@@ -23,8 +23,8 @@ LanguageTranslator::LanguageTranslator(const LanguageFile &file, QObject *parent
                            it.value());
 }
 
-QString LanguageTranslator::translate(const char *context, const char *sourceText,
-                                      const char *, int) const
+QString LanguageTranslator::translate(const char *context, const char *sourceText, const char *,
+                                      int) const
 {
     if (!context || !sourceText)
         return {};

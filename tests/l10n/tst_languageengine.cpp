@@ -147,7 +147,8 @@ void tst_LanguageEngine::fileRoundTrip()
     file.name = QStringLiteral("Deutsch \"neu\"");
     const QString awkward = QStringLiteral("  a \"quoted\" back\\slash,\ttab\nnew line, ß € 😀 ");
     file.setTranslation(QStringLiteral("TForm_Main"), QStringLiteral("Soubor"), awkward);
-    file.setTranslation(QStringLiteral("TForm_Settings"), QStringLiteral(" Připojení na SIP Server "),
+    file.setTranslation(QStringLiteral("TForm_Settings"),
+                        QStringLiteral(" Připojení na SIP Server "),
                         QStringLiteral(" Verbindung "));
     file.setLexiconItem(TMessages::Yes, QStringLiteral("Ja"));
 
@@ -191,28 +192,38 @@ void tst_LanguageEngine::damagedFiles_data()
         << true << QStringList() << "Datei";
     QTest::newRow("bad lines around a good one")
         << QByteArray("LANGUAGE_FILE\n"
-                      "colour = \"blue\"\n"             // 2: unknown header key
+                      "colour = \"blue\"\n" // 2: unknown header key
                       "[TForm_Main]\n"
-                      "\"Konec = \"Ende\"\n"            // 4: the quotes do not pair
-                      "\"Nápověda\" = \"Hilfe\n"        // 5: no closing quote
-                      "\"Soubor\" = \"Datei\"\n"        // 6: fine
-                      "\"Diagnostika\" = \"x\\q\"\n"    // 7: unknown escape
+                      "\"Konec = \"Ende\"\n" // 4: the quotes do not pair
+                      "\"Nápověda\" = \"Hilfe\n" // 5: no closing quote
+                      "\"Soubor\" = \"Datei\"\n" // 6: fine
+                      "\"Diagnostika\" = \"x\\q\"\n" // 7: unknown escape
                       "Nastavení = \"Einstellungen\"\n" // 8: design text without quotes
-                      "\"O programu\" = \"Info\" !\n"   // 9: text after the translation
-                      "3 = \"Drei\"\n"                  // 10: index outside the lexicon
+                      "\"O programu\" = \"Info\" !\n" // 9: text after the translation
+                      "3 = \"Drei\"\n" // 10: an index outside [TMessages]
                       "[TMessages]\n"
-                      "18 = \"zu viel\"\n"              // 12: no item 18
-                      "\"Ano\" = \"Ja\"\n"              // 13: fine, by design text
-                      "\"Hallo\" = \"Hallo\"\n"         // 14: not a lexicon item
-                      "[oops\n"                         // 15: broken section
+                      "18 = \"zu viel\"\n" // 12: no item 18
+                      "\"Ano\" = \"Ja\"\n" // 13: fine, by design text
+                      "\"Hallo\" = \"Hallo\"\n" // 14: not a lexicon item
+                      "[oops\n" // 15: broken section
                       "[TForm_Main]\n"
-                      "\"Soubor\" = \"Datei!\"\n"       // 17: repeats line 6, counts
+                      "\"Soubor\" = \"Datei!\"\n" // 17: repeats line 6, counts
                       "\"Nastavení\" \"Einstellungen\"\n" // 18: no =
-                      "\xFF\xFE = \"x\"\n")             // 19: not UTF-8
+                      "\xFF\xFE = \"x\"\n") // 19: not UTF-8
         << true
-        << QStringList {"line 2:",  "line 4:",  "line 5:",  "line 7:",  "line 8:",
-                        "line 9:",  "line 10:", "line 12:", "line 14:", "line 15:",
-                        "line 17: repeats the entry of line 6", "line 18:", "line 19:"}
+        << QStringList {"line 2:",
+                        "line 4:",
+                        "line 5:",
+                        "line 7:",
+                        "line 8:",
+                        "line 9:",
+                        "line 10:",
+                        "line 12:",
+                        "line 14:",
+                        "line 15:",
+                        "line 17: repeats the entry of line 6",
+                        "line 18:",
+                        "line 19:"}
         << "Datei!";
 }
 
@@ -298,16 +309,26 @@ void tst_LanguageEngine::noOpRule_data()
     QTest::addColumn<bool>("switched");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("current code") << "de" << "de" << false << "de";
-    QTest::newRow("current name") << "de" << "Deutsch" << false << "de";
-    QTest::newRow("another code") << "de" << "fr" << true << "fr";
-    QTest::newRow("another name") << "de" << "Français" << true << "fr";
-    QTest::newRow("design code") << "de" << "cs" << true << "cs";
-    QTest::newRow("design name") << "de" << "Čeština" << true << "cs";
-    QTest::newRow("design ISO entry") << "de" << "cs - Czech" << true << "cs";
-    QTest::newRow("design code in design") << "cs" << "cs" << false << "cs";
-    QTest::newRow("design name in design") << "cs" << "Čeština" << false << "cs";
-    QTest::newRow("code letter case counts") << "de" << "DE" << true << "cs";
+    QTest::newRow("current code") << "de"
+                                  << "de" << false << "de";
+    QTest::newRow("current name") << "de"
+                                  << "Deutsch" << false << "de";
+    QTest::newRow("another code") << "de"
+                                  << "fr" << true << "fr";
+    QTest::newRow("another name") << "de"
+                                  << "Français" << true << "fr";
+    QTest::newRow("design code") << "de"
+                                 << "cs" << true << "cs";
+    QTest::newRow("design name") << "de"
+                                 << "Čeština" << true << "cs";
+    QTest::newRow("design ISO entry") << "de"
+                                      << "cs - Czech" << true << "cs";
+    QTest::newRow("design code in design") << "cs"
+                                           << "cs" << false << "cs";
+    QTest::newRow("design name in design") << "cs"
+                                           << "Čeština" << false << "cs";
+    QTest::newRow("code letter case counts") << "de"
+                                             << "DE" << true << "cs";
 }
 
 void tst_LanguageEngine::noOpRule()
@@ -344,8 +365,8 @@ void tst_LanguageEngine::unknownCodeRunsOnInDesignTexts()
         QCOMPARE(TMessages::item(TMessages::Yes), QStringLiteral("Ano"));
         QCOMPARE(result.log.size(), 1);
         const QString &line = result.log[0];
-        QVERIFY2(line.startsWith(QStringLiteral("WARNING: Language \"%1\": no language file")
-                                     .arg(unknown)),
+        QVERIFY2(line.startsWith(
+                     QStringLiteral("WARNING: Language \"%1\": no language file").arg(unknown)),
                  qPrintable(line));
         QVERIFY2(line.contains(QStringLiteral("design language Čeština (cs)")), qPrintable(line));
         QCOMPARE(lines.size(), 1);
@@ -370,7 +391,7 @@ void tst_LanguageEngine::damagedFileRunsOn()
     QCOMPARE(unsigned_.code, QStringLiteral("cs"));
     QCOMPARE(unsigned_.log.size(), 2);
     QVERIFY2(unsigned_.log[0].contains(QLatin1String("it.lng: it is not a language file: its "
-                                                      "first line is not LANGUAGE_FILE")),
+                                                     "first line is not LANGUAGE_FILE")),
              qPrintable(unsigned_.log[0]));
     QVERIFY2(unsigned_.log[1].contains(QLatin1String("not used; the program runs on")),
              qPrintable(unsigned_.log[1]));
@@ -438,8 +459,8 @@ void tst_LanguageEngine::editorListsSetsAndSaves()
     QCOMPARE(translationOf(ports), QString());
 
     QVERIFY(!m_engine->hasUnsavedChanges(QStringLiteral("de")));
-    QVERIFY(m_engine->setTranslation(QStringLiteral("de"), soubor, QStringLiteral("Programm"),
-                                     &error));
+    QVERIFY(
+        m_engine->setTranslation(QStringLiteral("de"), soubor, QStringLiteral("Programm"), &error));
     QVERIFY(m_engine->setTranslation(QStringLiteral("de"), yes, QStringLiteral("&Jawohl"), &error));
     const QString portText = QStringLiteral("Das Feld „%1“ braucht eine ganze Zahl von %2 bis %3.");
     QVERIFY(m_engine->setTranslation(QStringLiteral("de"), ports, portText, &error));
@@ -545,11 +566,16 @@ void tst_LanguageEngine::newLanguageRefusals_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("exists") << "de" << "exists already";
-    QTest::newRow("design language") << "cs" << "design language";
-    QTest::newRow("a path") << "../nl" << "not a language code";
-    QTest::newRow("upper case") << "NL" << "not a language code";
-    QTest::newRow("empty") << "" << "not a language code";
+    QTest::newRow("exists") << "de"
+                            << "exists already";
+    QTest::newRow("design language") << "cs"
+                                     << "design language";
+    QTest::newRow("a path") << "../nl"
+                            << "not a language code";
+    QTest::newRow("upper case") << "NL"
+                                << "not a language code";
+    QTest::newRow("empty") << ""
+                           << "not a language code";
 }
 
 void tst_LanguageEngine::newLanguageRefusals()

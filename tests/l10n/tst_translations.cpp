@@ -60,17 +60,18 @@ QStringList faultsOf(const QString &code, const QByteArray &bytes,
     if (file->name.isEmpty())
         faults.append(QStringLiteral("%1.lng: the language has no name").arg(code));
     for (const DesignText &design : catalogue) {
-        const QString where = QStringLiteral("%1.lng [%2] \"%3\"").arg(code, design.context,
-                                                                      design.text);
+        const QString where
+            = QStringLiteral("%1.lng [%2] \"%3\"").arg(code, design.context, design.text);
         const QString translation = file->translation(design);
         if (translation.trimmed().isEmpty()) {
             faults.append(where + QStringLiteral(": no translation"));
             continue;
         }
         if (placeholders(translation) != placeholders(design.text))
-            faults.append(where + QStringLiteral(": placeholders %1 became %2")
-                                      .arg(placeholders(design.text).join(u' '),
-                                           placeholders(translation).join(u' ')));
+            faults.append(where
+                          + QStringLiteral(": placeholders %1 became %2")
+                                .arg(placeholders(design.text).join(u' '),
+                                     placeholders(translation).join(u' ')));
         if (hasAccelerator(design.text) && !hasAccelerator(translation))
             faults.append(where + QStringLiteral(": the accelerator & is lost"));
     }
@@ -146,8 +147,8 @@ void tst_Translations::checkFindsEachFault_data()
                              "\"Pole %1 od %2 do %3\" = \"Field %1 from %2 to %3\"\n";
 
     QTest::newRow("complete") << head + lexicon + texts << QStringList();
-    QTest::newRow("no signature")
-        << head.mid(14) + lexicon + texts << QStringList {"xx.lng: it is not a language file"};
+    QTest::newRow("no signature") << head.mid(14) + lexicon + texts
+                                  << QStringList {"xx.lng: it is not a language file"};
     QTest::newRow("a text missing")
         << head + lexicon + "[TForm_Test]\n\"&Soubor\" = \"&File\"\n"
         << QStringList {"xx.lng [TForm_Test] \"Pole %1 od %2 do %3\": no translation"};
@@ -169,16 +170,15 @@ void tst_Translations::checkFindsEachFault_data()
     QTest::newRow("an escaped ampersand is no accelerator")
         << head + lexicon + QByteArray(texts).replace("&File", "F&&ile")
         << QStringList {"\"&Soubor\": the accelerator & is lost"};
-    QTest::newRow("a damaged line")
-        << head + lexicon + texts + "\"broken\n" << QStringList {"xx.lng: line 26: the closing"};
+    QTest::newRow("a damaged line") << head + lexicon + texts + "\"broken\n"
+                                    << QStringList {"xx.lng: line 26: the closing"};
 }
 
 void tst_Translations::checkFindsEachFault()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, faults);
-    const QList<DesignText> catalogue
-        = DesignCatalogue::lexicon()
+    const QList<DesignText> catalogue = DesignCatalogue::lexicon()
         + QList<DesignText> {{QStringLiteral("TForm_Test"), QStringLiteral("&Soubor")},
                              {QStringLiteral("TForm_Test"), QStringLiteral("Pole %1 od %2 do %3")}};
     const QStringList found = faultsOf(QStringLiteral("xx"), bytes, catalogue);
