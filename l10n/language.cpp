@@ -1,21 +1,29 @@
 #include "language.h"
 
-namespace {
-QString s_current = QStringLiteral("cs");
-}
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace Language {
 
-// The windows are designed in Czech; translations from the language files
-// arrive with the language engine.
-void SetCurrentLanguage(const QString &iso)
+LanguageEngine &engine()
 {
-    s_current = iso;
+    // The application owns the engine, so the translator leaves before the
+    // application does; a later application gets an engine of its own.
+    static QPointer<LanguageEngine> instance;
+    if (!instance)
+        instance
+            = new LanguageEngine(LanguageEngine::defaultFolder(), QCoreApplication::instance());
+    return *instance;
+}
+
+LanguageSwitch SetCurrentLanguage(const QString &iso)
+{
+    return engine().setCurrentLanguage(iso);
 }
 
 QString CurrentLanguage()
 {
-    return s_current;
+    return engine().currentCode();
 }
 
 } // namespace Language

@@ -17,7 +17,7 @@ FLOORS = {
     "platform": [],
     "model": [],
     "resources": [],
-    "l10n": [],
+    "l10n": ["platform"],
     "diagnostics": ["platform"],
     "config": ["model"],
     "widgets": ["model", "resources"],
