@@ -138,8 +138,12 @@ void TForm_Main::FormShow()
         if (!installer.isEmpty())
             config.CurrentLanguageISO = installer;
     }
-    Language::SetCurrentLanguage(config.CurrentLanguageISO);
+    // The start-up log block comes first; what the language engine has to
+    // say (which language speaks, or why the chosen one cannot) follows it.
+    const QStringList languageLog = Language::SetCurrentLanguage(config.CurrentLanguageISO).log;
     WriteStartupLog();
+    for (const QString &line : languageLog)
+        WriteLog(line);
     if (Global::widthScale() != 1)
         setInactiveGlyphs();
     ShowBackground();
