@@ -53,8 +53,8 @@ QStringList cutOff(const QWidget *window)
             continue;
         if (const auto *label = qobject_cast<const QLabel *>(w)) {
             // Eliding labels show outside texts (door names) on purpose.
-            if (qobject_cast<const ElidedLabel *>(w) || label->wordWrap()
-                || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+            if (qobject_cast<const ElidedLabel *>(w) || label->wordWrap() || label->text().isEmpty()
+                || label->textFormat() == Qt::RichText)
                 continue;
             const int need = textWidth(label, label->text());
             if (need > label->contentsRect().width() + 1)
@@ -117,9 +117,8 @@ void TestLayouts::windowsFitTheirTexts()
     program.main->show();
     QTRY_COMPARE(Language::CurrentLanguage(), code);
     QTest::qWait(50); // the windows hear of the language
-    const QList<QWidget *> windows {program.main.get(), program.settings.get(),
-                                    program.about.get(), program.documentation.get(),
-                                    program.diagnostics.get()};
+    const QList<QWidget *> windows {program.main.get(), program.settings.get(), program.about.get(),
+                                    program.documentation.get(), program.diagnostics.get()};
     QStringList problems;
     for (QWidget *window : windows) {
         window->show();
