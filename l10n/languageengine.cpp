@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -86,12 +88,22 @@ void LanguageEngine::install(const LanguageFile *file)
     // The new translator goes in before the old one leaves, so no window
     // is ever asked to show the design texts in between.
     std::unique_ptr<LanguageTranslator> old = std::move(m_translator);
-    if (file)
+    std::unique_ptr<QTranslator> oldQt = std::move(m_qtTranslator);
+    if (file) {
         m_translator = std::make_unique<LanguageTranslator>(*file);
+        auto qt = std::make_unique<QTranslator>();
+        if (qt->load(QStringLiteral("qtbase_") + file->code,
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            m_qtTranslator = std::move(qt);
+    }
     if (!QCoreApplication::instance())
         return;
+    if (m_qtTranslator)
+        QCoreApplication::installTranslator(m_qtTranslator.get());
     if (m_translator)
         QCoreApplication::installTranslator(m_translator.get());
+    if (oldQt)
+        QCoreApplication::removeTranslator(oldQt.get());
     if (old)
         QCoreApplication::removeTranslator(old.get());
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class LanguageTranslator;
+class QTranslator;
 
 struct LanguageInfo
 {
@@ -116,5 +117,8 @@ private:
     QString m_code;
     QString m_name;
     std::unique_ptr<LanguageTranslator> m_translator;
+    // Qt's own texts (the buttons of standard dialogs) in the same language,
+    // where the system has them.
+    std::unique_ptr<QTranslator> m_qtTranslator;
     QHash<QString, Draft> m_drafts;
 };

@@ -2,8 +2,10 @@
 // a language, for the documentation (not a test). Runs from the folder that
 // holds the program's language files beside it, like tst_languages:
 //
-//   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 HOME=$(mktemp -d) \
-//       build/tests/app/languages/language_screenshots de docs/screenshots
+//   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 HOME=$(mktemp -d)
+//   build/tests/app/languages/language_screenshots de docs/screenshots
+//
+// (the two lines as one command)
 //
 // writes main_window_de_96dpi.png, settings_de_96dpi.png, about_de_96dpi.png.
 #include "l10n/language.h"

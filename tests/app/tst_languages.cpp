@@ -92,6 +92,9 @@ void TestLanguages::germanCaptionsEverywhere()
     QCOMPARE(menuTitle(w, "Help"), QStringLiteral("Hilfe"));
     QCOMPARE(ui(w).MExit->text(), QStringLiteral("Beenden"));
     QCOMPARE(ui(w).Label1->text(), QStringLiteral("Tivok startet..."));
+    // Qt's own texts (standard dialog buttons) speak the language too.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+             QStringLiteral("Abbrechen"));
 
     w.ShowSettings();
     QCOMPARE(settingsCaption(*program.settings, QStringLiteral("Uložit a Restartovat")),
