@@ -84,6 +84,9 @@ public:
     bool setTranslation(const QString &code, const DesignText &design, const QString &translation,
                         QString *error = nullptr);
     bool hasUnsavedChanges(const QString &code) const;
+    // Forgets the edits of a language that were not saved: its file
+    // speaks again the next time the language is edited.
+    void discardChanges(const QString &code) { m_drafts.remove(code); }
     // Writes the language's file; when it is the current language, the
     // windows show the saved texts at once.
     bool saveLanguage(const QString &code, QString *error = nullptr);

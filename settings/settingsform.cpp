@@ -5,6 +5,9 @@
 #include "settingslocksection.h"
 #include "settingsnumbers.h"
 #include "settingsringtones.h"
+#include "translationeditor.h"
+
+#include "l10n/language.h"
 
 #include "platform/autostart.h"
 #include "platform/folders.h"
@@ -62,6 +65,8 @@ TForm_Settings::TForm_Settings(QWidget *parent)
     connect(Button6, &QPushButton::clicked, this, &TForm_Settings::Button6Click);
     // Only a choice of the user plays the tone, not the list being filled.
     connect(ComboBox1, &QComboBox::activated, this, &TForm_Settings::ComboBox1Change);
+    connect(this, &TForm_Settings::translationEditorRequested, this,
+            &TForm_Settings::showTranslationEditor);
 
     FormCreate();
 }
@@ -78,7 +83,7 @@ void TForm_Settings::LogLine(const QString &text)
 void TForm_Settings::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
+    if (event->spontaneous() || m_reshowing)
         return;
     FormShow();
     centreOnScreen();
@@ -474,6 +479,28 @@ void TForm_Settings::ComboBox1Change(int index)
 void TForm_Settings::Label30DblClick()
 {
     emit translationEditorRequested();
+}
+
+void TForm_Settings::showTranslationEditor()
+{
+    // A dialog that stays on top would cover the editor; it stops doing so
+    // until the program starts again. Changing the flag hides the window:
+    // it comes back as it was, the user's edits in it untouched.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool wasVisible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (wasVisible) {
+            QScopedValueRollback<bool> reshowing(m_reshowing, true);
+            show();
+        }
+    }
+    if (!m_translationEditor) {
+        m_translationEditor = new TForm_Translation(Language::engine(), this);
+        connect(m_translationEditor, &TForm_Translation::OnLog, this, &TForm_Settings::LogLine);
+    }
+    m_translationEditor->show();
+    m_translationEditor->raise();
+    m_translationEditor->activateWindow();
 }
 
 // ---------------------------------------------------------------- autostart

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -26,6 +27,7 @@ class QRadioButton;
 class QStatusBar;
 class QTabBar;
 class SettingsLockSection;
+class TForm_Translation;
 
 class TForm_Settings : public QDialog
 {
@@ -93,6 +95,8 @@ public slots:
     void Button6Click();
     void ComboBox1Change(int index);
     void Label30DblClick();
+    // Opens the translation editor (one per dialog) in front.
+    void showTranslationEditor();
 
     void Edit5Exit();
     void Edit7Exit();
@@ -113,7 +117,7 @@ signals:
     void OnLog(const QString &text);
     void OnRestart();
     // The language's translation editor is asked for (double click on the
-    // language caption); the editor window attaches here.
+    // language caption); the dialog itself answers with showTranslationEditor().
     void translationEditorRequested();
 
 protected:
@@ -179,4 +183,8 @@ private:
     QHash<QLineEdit *, QString> m_portCaptions;
     std::vector<std::function<void()>> m_texts;
     QString m_designTitle;
+    QPointer<TForm_Translation> m_translationEditor;
+    // Set while the dialog shows itself again after a change of its window
+    // flags: that show must not start again from Config.
+    bool m_reshowing = false;
 };
