@@ -4,6 +4,7 @@
 // the design text, the layout must grow, not the text shrink.
 #include "app/mainform.h"
 #include "l10n/language.h"
+#include "settings/translationeditor.h"
 #include "support/appfixture.h"
 #include "support/programwindows.h"
 #include "widgets/elidedlabel.h"
@@ -117,8 +118,14 @@ void TestLayouts::windowsFitTheirTexts()
     program.main->show();
     QTRY_COMPARE(Language::CurrentLanguage(), code);
     QTest::qWait(50); // the windows hear of the language
-    const QList<QWidget *> windows {program.main.get(), program.settings.get(), program.about.get(),
-                                    program.documentation.get(), program.diagnostics.get()};
+    // The translation editor is the settings dialog's, opened on request.
+    program.main->ShowSettings();
+    emit program.settings->translationEditorRequested();
+    auto *editor = program.settings->findChild<TForm_Translation *>();
+    QVERIFY(editor);
+    const QList<QWidget *> windows {
+        program.main.get(),  program.settings.get(),      editor,
+        program.about.get(), program.documentation.get(), program.diagnostics.get()};
     QStringList problems;
     for (QWidget *window : windows) {
         window->show();
