@@ -36,6 +36,8 @@ trap 'echo quit >&3 2>/dev/null || true; exec 3>&-; wait "$sim_pid" 2>/dev/null 
 
 XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run "$tivok" &
 tivok_pid=$!
+# Interrupted, the demo ends both programs.
+trap 'kill "$tivok_pid" 2>/dev/null || true; echo quit >&3 2>/dev/null || true; exec 3>&-; wait "$sim_pid" 2>/dev/null || true' EXIT
 
 # Door 1 rings once Tivok's SIP side is up.
 lines_before=$( [ -f "$log" ] && wc -l <"$log" || echo 0)
