@@ -322,7 +322,7 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     for (int attempt = 0; attempt < 5 && green < 2000; ++attempt) {
         QTest::qWait(500);
         screenshot(QStringLiteral("e2e_3_door_open.png"));
-        green = greenPixels(QImage(m_home + "/e2e_3_door_open.png"), picture.translated(0, 0));
+        green = greenPixels(QImage(m_home + "/e2e_3_door_open.png"), picture);
     }
     QVERIFY2(green >= 2000,
              qPrintable(QStringLiteral("the picture shows no open relay (%1 green "
@@ -335,6 +335,30 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     QTRY_VERIFY_WITH_TIMEOUT(log().contains("STATUS: Call closed by Tivok")
                                  || log().contains("STATUS: call terminated"),
                              Deadline);
+
+    // Camera button 3 of door 1, at the right end of the title row: the
+    // first auxiliary camera of the intercom.
+    click(window, geometry.width() - 84, 38);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log().contains("INFO: VIDEO: Starting Video stream from the auxiliary camera 3: " + camera
+                       + "/aux1.mjpg"),
+        Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(log().count("INFO: VIDEO: Connected to " + door1) >= 2, Deadline);
+    QTest::qWait(1500); // a few pictures for the screenshot
+    screenshot(QStringLiteral("e2e_4_auxiliary_camera.png"));
+
+    // The same intercom's name and number from an address Tivok does not
+    // know: no door is chosen and the caller is shown as unknown.
+    const QByteArray stranger = m_addresses.at(3).toLatin1();
+    simCommand("ring 1 from " + stranger);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log().contains("ERROR: Unknown Incomming Phone Number: 101@" + stranger), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(log().count("STATUS: ringing") == 2, Deadline);
+    QTest::qWait(1500); // the window comes forward
+    screenshot(QStringLiteral("e2e_5_unknown_caller.png"));
+    simCommand("hangup 1");
+    QTRY_VERIFY_WITH_TIMEOUT(simOutput().contains("call 1 from " + stranger + " ended"), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(log().count("STATUS: call terminated") >= 1, Deadline);
 }
 
 QTEST_GUILESS_MAIN(TestIntercomEndToEnd)
