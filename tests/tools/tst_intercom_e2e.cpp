@@ -6,6 +6,9 @@
 // the call ends; an auxiliary camera button shows that camera; a caller
 // Tivok does not know gets the unknown-caller treatment.
 //
+// Once peer to peer (Tivok on 127.0.0.1:5060, as the demo runs), once in
+// server mode through a real SIP server on loopback (kamailio).
+//
 // Tivok is observed through its own log and the screen, the simulator
 // through its status lines; both are driven from outside (xdotool clicks,
 // the simulator's commands). A screenshot of each step is saved in the
@@ -21,6 +24,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
@@ -96,10 +100,23 @@ class TestIntercomEndToEnd : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
-    void ringAnswerOpenDoor();
+    void peerToPeer();
+    void serverMode();
 
 private:
+    void prepareHome(const QString &name);
+    // The demo's configurations at this test's addresses; registerKeys
+    // replace the demo's empty SIP server.
+    void writeConfigurations(const QByteArray &registerKeys);
+    void startSimulator(const QStringList &arguments);
+    void startTivok();
+    // Ring, answer, door button 2, relay 2 switched and shown open, the call
+    // ends. Hands on Tivok's window for the steps that follow.
+    void ringAnswerOpenDoor(const QString &shots, const QByteArray &caller, QString *window,
+                            QRect *geometry);
+
     QByteArray simOutput();
     void simCommand(const QByteArray &line);
     QByteArray log() const { return readFile(m_home + "/.config/Tivok/Tivok.log"); }
@@ -109,80 +126,123 @@ private:
     void click(const QString &window, int x, int y);
 
     VirtualDisplay m_display;
-    QString m_home;
+    QString m_simulator;
     QString m_program;
+    QString m_home;
     QList<QString> m_addresses; // the three intercoms, then the stranger
     quint16 m_cameraPort = 0;
     QProcess m_sim;
     QByteArray m_simOutput;
     QProcess m_tivok;
+    QProcess m_server;
 };
 
 void TestIntercomEndToEnd::initTestCase()
 {
+    // The test makes and deletes folders below its home.
     if (!QDir::homePath().contains(QStringLiteral("/testhome/")))
         QSKIP("run through ctest, which gives the test a home of its own");
     if (!VirtualDisplay::toolsAvailable())
         QSKIP("Xvfb, xdotool and ImageMagick are needed to drive and see the program");
-    {
-        // Tivok's peer-to-peer engine listens on this port, and intercoms
-        // call it there.
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 5060))
-            QSKIP("UDP port 5060 on 127.0.0.1 is in use (another SIP program or Tivok itself): "
-                  "Tivok's peer-to-peer engine needs it");
-    }
-    const QString simulator = QStringLiteral(TIVOK_BINARY_DIR "/tools/intercom-sim/intercom-sim");
-    QVERIFY2(QFileInfo(simulator).isExecutable(), qPrintable(simulator));
+    m_simulator = QStringLiteral(TIVOK_BINARY_DIR "/tools/intercom-sim/intercom-sim");
+    QVERIFY2(QFileInfo(m_simulator).isExecutable(), qPrintable(m_simulator));
+    m_program = QDir::homePath() + QStringLiteral("/program");
+    QDir(m_program).removeRecursively();
+    QVERIFY2(copyFolder(QStringLiteral(TIVOK_PROGRAM_DIR), m_program), "cannot stage the program");
+    QVERIFY2(m_display.start(), "no virtual X display could be started");
+}
 
-    m_home = QDir::homePath() + QStringLiteral("/e2e");
+void TestIntercomEndToEnd::cleanup()
+{
+    const auto stop = [](QProcess &process) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    };
+    stop(m_tivok);
+    // Only the staged copy's engine: the other tests' engines run another file.
+    if (!m_program.isEmpty())
+        StaleProcesses::kill(m_program + "/bin/linphonec");
+    if (m_sim.state() != QProcess::NotRunning) {
+        m_sim.write("quit\n");
+        m_sim.closeWriteChannel();
+        if (!m_sim.waitForFinished(20000)) {
+            m_sim.kill();
+            m_sim.waitForFinished(5000);
+        }
+    }
+    stop(m_server);
+}
+
+void TestIntercomEndToEnd::cleanupTestCase()
+{
+    cleanup();
+    m_display.stop();
+}
+
+void TestIntercomEndToEnd::prepareHome(const QString &name)
+{
+    m_home = QDir::homePath() + QLatin1Char('/') + name;
     QDir(m_home).removeRecursively();
-    for (const char *folder : {"/.config/Tivok", "/.local/share", "/run", "/tmp", "/program"})
+    for (const char *folder : {"/.config/Tivok", "/.local/share", "/run", "/tmp"})
         QVERIFY(QDir().mkpath(m_home + QLatin1String(folder)));
     QFile::setPermissions(m_home + "/run",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    m_program = m_home + QStringLiteral("/program");
-    QVERIFY2(copyFolder(QStringLiteral(TIVOK_PROGRAM_DIR), m_program), "cannot stage the program");
-
+    m_addresses.clear();
     for (int n = 0; n < 4; ++n) {
         m_addresses << freeLoopbackAddress();
         QVERIFY(!m_addresses.last().isEmpty());
     }
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress(m_addresses.first()), 0));
-        m_cameraPort = probe.serverPort();
-    }
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress(m_addresses.first()), 0));
+    m_cameraPort = probe.serverPort();
+    m_simOutput.clear();
+}
 
-    // The demo's configurations, moved to this test's addresses and port.
+void TestIntercomEndToEnd::writeConfigurations(const QByteArray &registerKeys)
+{
     QByteArray ini
         = readFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/Tivok.ini"));
     QVERIFY(ini.contains("DoorPhoneIP=127.0.0.2"));
+    QVERIFY(ini.contains("SIPserverIP=\n"));
     ini.replace("8080", QByteArray::number(m_cameraPort));
     for (int n = 2; n >= 0; --n)
         ini.replace("127.0.0." + QByteArray::number(n + 2), m_addresses.at(n).toLatin1());
+    if (!registerKeys.isEmpty())
+        ini.replace("SIPserverIP=\n", registerKeys);
     QVERIFY(writeFile(m_home + "/.config/Tivok/Tivok.ini", ini));
+
     QByteArray simIni
         = readFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/intercoms.ini"));
     for (int n = 1; n <= 3; ++n) {
-        simIni.replace("[Intercom " + QByteArray::number(n) + "]",
-                       "[Intercom " + QByteArray::number(n)
-                           + "]\nAddress=" + m_addresses.at(n - 1).toLatin1()
+        const QByteArray section = "[Intercom " + QByteArray::number(n) + "]";
+        QVERIFY(simIni.contains(section));
+        simIni.replace(section,
+                       section + "\nAddress=" + m_addresses.at(n - 1).toLatin1()
                            + "\nCameraPort=" + QByteArray::number(m_cameraPort));
     }
     QVERIFY(writeFile(m_home + "/intercoms.ini", simIni));
+}
 
-    QVERIFY2(m_display.start(), "no virtual X display could be started");
-
+void TestIntercomEndToEnd::startSimulator(const QStringList &arguments)
+{
     m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start(
-        simulator,
-        {QStringLiteral("--no-window"), QStringLiteral("--config"), m_home + "/intercoms.ini"});
+    m_sim.start(m_simulator,
+                QStringList {QStringLiteral("--no-window"), QStringLiteral("--config"),
+                             m_home + "/intercoms.ini"}
+                    + arguments);
     QVERIFY(m_sim.waitForStarted(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(simOutput().count("ready") == 3 || simOutput().contains("error"),
+    QTRY_VERIFY_WITH_TIMEOUT(simOutput().count(" ready") == 3 || simOutput().contains("error"),
                              Deadline);
     QVERIFY2(!simOutput().contains("error"), simOutput().constData());
+}
 
+void TestIntercomEndToEnd::startTivok()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_FONT_DPI"));
@@ -201,29 +261,6 @@ void TestIntercomEndToEnd::initTestCase()
                                  || m_tivok.state() == QProcess::NotRunning,
                              Deadline);
     QVERIFY2(m_tivok.state() == QProcess::Running, "Tivok ended while starting");
-}
-
-void TestIntercomEndToEnd::cleanupTestCase()
-{
-    if (m_tivok.state() != QProcess::NotRunning) {
-        m_tivok.terminate();
-        if (!m_tivok.waitForFinished(20000)) {
-            m_tivok.kill();
-            m_tivok.waitForFinished(5000);
-        }
-    }
-    // Only the staged copy's engine: the other tests' engines run another file.
-    if (!m_program.isEmpty())
-        StaleProcesses::kill(m_program + "/bin/linphonec");
-    if (m_sim.state() != QProcess::NotRunning) {
-        m_sim.write("quit\n");
-        m_sim.closeWriteChannel();
-        if (!m_sim.waitForFinished(20000)) {
-            m_sim.kill();
-            m_sim.waitForFinished(5000);
-        }
-    }
-    m_display.stop();
 }
 
 QByteArray TestIntercomEndToEnd::simOutput()
@@ -277,7 +314,8 @@ void TestIntercomEndToEnd::click(const QString &window, int x, int y)
                 .has_value());
 }
 
-void TestIntercomEndToEnd::ringAnswerOpenDoor()
+void TestIntercomEndToEnd::ringAnswerOpenDoor(const QString &shots, const QByteArray &caller,
+                                              QString *windowFound, QRect *geometryFound)
 {
     const QByteArray door1 = m_addresses.at(0).toLatin1();
     const QByteArray camera = "http://" + door1 + ":" + QByteArray::number(m_cameraPort);
@@ -285,7 +323,7 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     // The intercom rings: Tivok knows it as door 1 and starts its camera.
     simCommand("ring 1");
     QTRY_VERIFY_WITH_TIMEOUT(log().contains("STATUS: ringing"), Deadline);
-    QVERIFY(log().contains("INFO: Incomming Phone Number: 101@" + door1));
+    QVERIFY(log().contains("INFO: Incomming Phone Number: " + caller));
     QVERIFY(!log().contains("ERROR: Unknown Incomming Phone Number"));
     QTRY_VERIFY_WITH_TIMEOUT(
         log().contains("INFO: VIDEO: Starting Video stream: " + camera + "/video.mjpg"), Deadline);
@@ -298,8 +336,8 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     // The camera picture between the title row and the button row.
     const QRect picture = geometry.adjusted(0, 60, 0, -110);
     QTest::qWait(1500); // a few pictures for the screenshot
-    screenshot(QStringLiteral("e2e_1_ring.png"));
-    QVERIFY2(greenPixels(QImage(m_home + "/e2e_1_ring.png"), picture) < 500,
+    screenshot(shots + "1_ring.png");
+    QVERIFY2(greenPixels(QImage(m_home + "/" + shots + "1_ring.png"), picture) < 500,
              "a relay shows open before any code was sent");
 
     // The bottom row: the call button, then the door buttons, each about
@@ -310,7 +348,7 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     click(window, callX, row);
     QTRY_VERIFY_WITH_TIMEOUT(log().contains("STATUS: call connected"), Deadline);
     QTRY_VERIFY_WITH_TIMEOUT(simOutput().contains("call 1 connected"), Deadline);
-    screenshot(QStringLiteral("e2e_2_connected.png"));
+    screenshot(shots + "2_connected.png");
 
     // Door button 2: the code goes down the call, the intercom switches
     // relay 2, and the camera shows it open.
@@ -321,8 +359,8 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     int green = 0;
     for (int attempt = 0; attempt < 5 && green < 2000; ++attempt) {
         QTest::qWait(500);
-        screenshot(QStringLiteral("e2e_3_door_open.png"));
-        green = greenPixels(QImage(m_home + "/e2e_3_door_open.png"), picture);
+        screenshot(shots + "3_door_open.png");
+        green = greenPixels(QImage(m_home + "/" + shots + "3_door_open.png"), picture);
     }
     QVERIFY2(green >= 2000,
              qPrintable(QStringLiteral("the picture shows no open relay (%1 green "
@@ -335,6 +373,32 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     QTRY_VERIFY_WITH_TIMEOUT(log().contains("STATUS: Call closed by Tivok")
                                  || log().contains("STATUS: call terminated"),
                              Deadline);
+    *windowFound = window;
+    *geometryFound = geometry;
+}
+
+void TestIntercomEndToEnd::peerToPeer()
+{
+    {
+        // Tivok's peer-to-peer engine listens on this port, and the
+        // intercoms call it there.
+        QUdpSocket probe;
+        if (!probe.bind(QHostAddress::LocalHost, 5060))
+            QSKIP("UDP port 5060 on 127.0.0.1 is in use (another SIP program or Tivok itself): "
+                  "Tivok's peer-to-peer engine needs it");
+    }
+    prepareHome(QStringLiteral("p2p"));
+    writeConfigurations({});
+    startSimulator({});
+    startTivok();
+    QString window;
+    QRect geometry;
+    const QByteArray door1 = m_addresses.at(0).toLatin1();
+    const QByteArray camera = "http://" + door1 + ":" + QByteArray::number(m_cameraPort);
+    // Peer to peer, a door is known by its address.
+    ringAnswerOpenDoor(QStringLiteral("e2e_"), "101@" + door1, &window, &geometry);
+    if (QTest::currentTestFailed())
+        return;
 
     // Camera button 3 of door 1, at the right end of the title row: the
     // first auxiliary camera of the intercom.
@@ -359,6 +423,62 @@ void TestIntercomEndToEnd::ringAnswerOpenDoor()
     simCommand("hangup 1");
     QTRY_VERIFY_WITH_TIMEOUT(simOutput().contains("call 1 from " + stranger + " ended"), Deadline);
     QTRY_VERIFY_WITH_TIMEOUT(log().count("STATUS: call terminated") >= 1, Deadline);
+}
+
+void TestIntercomEndToEnd::serverMode()
+{
+    const QString kamailio = QStandardPaths::findExecutable(
+        QStringLiteral("kamailio"),
+        {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    if (kamailio.isEmpty())
+        QSKIP("kamailio (Debian package) is needed as the SIP server");
+    prepareHome(QStringLiteral("server"));
+    // The SIP server on an address of its own; Tivok's engine, which picks
+    // a random port in server mode, is held to loopback by a seeded
+    // configuration (the program keeps the keys it does not write itself).
+    const QString serverAddress = freeLoopbackAddress();
+    const QString tivokAddress = freeLoopbackAddress();
+    QVERIFY(!serverAddress.isEmpty() && !tivokAddress.isEmpty());
+    quint16 port = 0;
+    {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress(serverAddress), 0));
+        port = probe.localPort();
+    }
+    const QString server = serverAddress + QLatin1Char(':') + QString::number(port);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.setStandardOutputFile(m_home + "/kamailio.log");
+    m_server.start(kamailio,
+                   {QStringLiteral("-f"), QStringLiteral(TIVOK_TEST_DATA_DIR "/tools/kamailio.cfg"),
+                    QStringLiteral("-DD"), QStringLiteral("-E"), QStringLiteral("-l"),
+                    QStringLiteral("udp:") + server, QStringLiteral("-Y"), m_home + "/run",
+                    QStringLiteral("-P"), m_home + "/run/kamailio.pid"});
+    QVERIFY(m_server.waitForStarted(20000));
+
+    const QByteArray a = tivokAddress.toLatin1();
+    QVERIFY(writeFile(m_home + "/.config/Tivok/linphonerc",
+                      "[sip]\nbind_address=" + a
+                          + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
+                          + ">\n[rtp]\nbind_address=" + a + "\n"));
+    // Tivok's account: tivok, password "secret" (user:password in Base64).
+    const QByteArray portText = QByteArray::number(port);
+    writeConfigurations("SIPserverIP=" + serverAddress.toLatin1() + "\nSIPserverPort=" + portText
+                        + "\nSIPregistrarPort=" + portText + "\nSIPproxyPort=" + portText
+                        + "\nSIPserverKey=dGl2b2s6c2VjcmV0\n");
+    // The intercoms register as 101, 102 and 103 and call Tivok's number.
+    startSimulator({QStringLiteral("--registrar"), server, QStringLiteral("--tivok-number"),
+                    QStringLiteral("tivok")});
+    QTRY_VERIFY_WITH_TIMEOUT(simOutput().count("register ") == 3, Deadline);
+    QVERIFY2(simOutput().count(" ok\n") == 3, simOutput().constData());
+    startTivok();
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("STATUS: Tivok registered to: " + server.toLatin1()),
+                             Deadline);
+
+    // Through a server, a door is known by its number.
+    QString window;
+    QRect geometry;
+    ringAnswerOpenDoor(QStringLiteral("e2e_server_"), "101@" + serverAddress.toLatin1(), &window,
+                       &geometry);
 }
 
 QTEST_GUILESS_MAIN(TestIntercomEndToEnd)
