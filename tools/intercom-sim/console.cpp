@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <unistd.h>
 
-Console::Console(Simulation *simulation, QObject *parent)
+Console::Console(Simulation *simulation, bool quitOnEnd, QObject *parent)
     : QObject(parent)
     , m_simulation(simulation)
     , m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
+    , m_quitOnEnd(quitOnEnd)
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &Console::readInput);
     connect(simulation, &Simulation::status, this, &Console::print);
@@ -28,10 +29,12 @@ void Console::readInput()
     char buffer[4096];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) {
-        // The end of the input ends the simulation, as it does the engine:
-        // a script that goes away leaves no intercoms behind.
+        // Without a window, the end of the input ends the simulation, as it
+        // does the engine: a script that goes away leaves no intercoms
+        // behind. A window started from a menu has no input at all.
         m_notifier->setEnabled(false);
-        emit m_simulation->quitRequested();
+        if (m_quitOnEnd)
+            emit m_simulation->quitRequested();
         return;
     }
     m_pending.append(buffer, n);

@@ -11,7 +11,8 @@ class Console : public QObject
 {
     Q_OBJECT
 public:
-    explicit Console(Simulation *simulation, QObject *parent = nullptr);
+    // quitOnEnd: the end of the input ends the simulation (no window).
+    Console(Simulation *simulation, bool quitOnEnd, QObject *parent = nullptr);
 
     static void print(const QString &line);
 
@@ -20,5 +21,6 @@ private:
 
     Simulation *m_simulation;
     QSocketNotifier *m_notifier;
+    bool m_quitOnEnd;
     QByteArray m_pending;
 };

@@ -155,7 +155,7 @@ int main(int argc, char **argv)
     }
 
     Simulation simulation(settings);
-    Console console(&simulation);
+    Console console(&simulation, !window);
     QObject::connect(&simulation, &Simulation::quitRequested, app.get(), &QCoreApplication::quit,
                      Qt::QueuedConnection);
     if (!simulation.start(&error)) {

@@ -24,7 +24,7 @@ public:
     struct Settings
     {
         QHostAddress address;
-        quint16 port = 8080;
+        quint16 port = 8080; // 0: any free port
         int auxiliaryCameras = 0;
         QByteArray user; // Basic credentials asked for when set
         QByteArray password;
@@ -33,6 +33,7 @@ public:
     MjpegCamera(const Settings &settings, FrameSource source, QObject *parent = nullptr);
 
     bool listen(QString *error);
+    quint16 port() const { return m_server.serverPort(); }
     // A camera that is switched off answers every request with 503.
     void setAvailable(bool available) { m_available = available; }
     bool isAvailable() const { return m_available; }
