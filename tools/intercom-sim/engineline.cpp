@@ -1,7 +1,9 @@
 #include "engineline.h"
 
 #include <QFile>
+
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace {
 
@@ -60,12 +62,14 @@ bool EngineLine::start(QString *error)
 {
     const QByteArray address = m_settings.address.toLatin1();
     const QHostAddress host(m_settings.address);
-    // In-band tones are what the program sends; RFC 4733 events and SIP
-    // INFO are reported by the engine as they arrive all the same.
+    // Both off: tones in the audio, sent and detected, as Tivok sends them.
+    const bool info = m_settings.dtmf == DtmfMode::SipInfo;
+    const bool rfc4733 = m_settings.dtmf == DtmfMode::Rfc4733;
     QByteArray rc = "[sound]\nplayback_dev_id=ALSA: default device\n"
                     "ringer_dev_id=ALSA: default device\ncapture_dev_id=ALSA: default device\n"
-                    "[sip]\nuse_info=0\nuse_rfc2833=0\nuse_ipv6=0\nsip_port="
-        + QByteArray::number(m_settings.sipPort)
+                    "[sip]\nuse_info="
+        + QByteArray::number(info) + "\nuse_rfc2833=" + QByteArray::number(rfc4733)
+        + "\nuse_ipv6=0\nsip_port=" + QByteArray::number(m_settings.sipPort)
         + "\nsip_tcp_port=-1\nsip_tls_port=-1\nbind_address=" + address
         + "\nguess_hostname=0\ncontact=\"" + m_settings.name.toUtf8()
         + "\" <sip:" + m_settings.user.toUtf8() + "@" + address + ">\n";
@@ -129,6 +133,17 @@ void EngineLine::call(const QString &target)
 void EngineLine::hangUp()
 {
     send("terminate");
+}
+
+bool EngineLine::sendDigits(const QString &digits)
+{
+    static const QString allowed = QStringLiteral("0123456789*#ABCD");
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return allowed.contains(c.toUpper());
+        }))
+        return false;
+    send(digits.toUpper().toLatin1());
+    return true;
 }
 
 void EngineLine::registerAt(const QString &registrar, const QString &password)

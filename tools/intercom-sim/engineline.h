@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+// How door codes travel: as tones in the audio (what Tivok sends), as
+// RFC 4733 telephone events, or as SIP INFO requests.
+enum class DtmfMode { InBand, Rfc4733, SipInfo };
+
 class EngineLine : public QObject
 {
     Q_OBJECT
@@ -20,6 +24,7 @@ public:
         QString address; // the loopback address the engine binds to
         int sipPort = 5060;
         bool autoAnswer = true; // take the program's calls at once
+        DtmfMode dtmf = DtmfMode::InBand;
     };
 
     explicit EngineLine(const Settings &settings, QObject *parent = nullptr);
@@ -28,6 +33,8 @@ public:
     bool start(QString *error);
     void call(const QString &target);
     void hangUp();
+    // DTMF digits (0-9 * # A-D) in the current call; false for others.
+    bool sendDigits(const QString &digits);
     void registerAt(const QString &registrar, const QString &password);
     bool inCall() const { return m_inCall; }
 

@@ -22,7 +22,10 @@ Intercom::Intercom(int number, const IntercomSettings &settings, const SimSettin
     m_line = new EngineLine({.enginePath = simulation.enginePath,
                              .name = settings.name,
                              .user = settings.number,
-                             .address = settings.address},
+                             .address = settings.address,
+                             .sipPort = 5060,
+                             .autoAnswer = true,
+                             .dtmf = simulation.dtmf},
                             this);
     m_relays = new RelayBoard(this);
     m_camera = new MjpegCamera(
@@ -88,6 +91,11 @@ void Intercom::hangUp()
 {
     if (m_state != CallState::Idle)
         m_line->hangUp();
+}
+
+bool Intercom::sendDigits(const QString &digits)
+{
+    return m_state == CallState::InCall && m_line->sendDigits(digits);
 }
 
 void Intercom::setCameraAvailable(bool available)

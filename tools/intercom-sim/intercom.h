@@ -24,6 +24,7 @@ public:
     bool start(QString *error);
     void ring();
     void hangUp();
+    bool sendDigits(const QString &digits);
     void setCameraAvailable(bool available);
 
     int number() const { return m_number; }

@@ -5,7 +5,7 @@
 //                [--registrar HOST[:PORT]] [--no-window] ...
 //
 // Commands on standard input (one a line): ring N, ring N from ADDRESS,
-// hangup N, camera N on|off, quit. Status lines on standard output:
+// hangup N, digits N CODE, camera N on|off, quit. Status lines on standard output:
 // "intercom N ready", "call N calling|incoming|connected|ended",
 // "digit N D", "relay N.R on|off", "register N ok|failed", "error ...".
 #include "console.h"
@@ -75,6 +75,11 @@ bool readSettings(const QCommandLineParser &parser, SimSettings &settings, QStri
     take("registrar", settings.registrar);
     take("password", settings.password);
     take("engine", settings.enginePath);
+    if (parser.isSet(QStringLiteral("dtmf"))
+        && !parseDtmfMode(parser.value(QStringLiteral("dtmf")), &settings.dtmf)) {
+        *error = QStringLiteral("--dtmf must be inband, rfc4733 or info");
+        return false;
+    }
     settings.window = !parser.isSet(QStringLiteral("no-window"));
     if (!QFileInfo(settings.enginePath).isExecutable()) {
         *error = QStringLiteral("no engine at ") + settings.enginePath
@@ -134,6 +139,9 @@ int main(int argc, char **argv)
          QStringLiteral("port")},
         {QStringLiteral("engine"), QStringLiteral("The SIP engine (bin/linphonec)."),
          QStringLiteral("path")},
+        {QStringLiteral("dtmf"),
+         QStringLiteral("How codes travel: inband (as Tivok sends them), rfc4733 or info."),
+         QStringLiteral("mode")},
         {QStringLiteral("no-window"), QStringLiteral("No window: commands on standard input.")},
     });
     parser.process(*app);

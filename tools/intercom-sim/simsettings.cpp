@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 IntercomSettings SimSettings::defaultIntercom(int n)
 {
     IntercomSettings intercom;
@@ -20,6 +22,19 @@ QString SimSettings::tivokAddress() const
 {
     return QStringLiteral("sip:") + tivokNumber + QLatin1Char('@')
         + (registrar.isEmpty() ? tivok : registrar);
+}
+
+bool parseDtmfMode(const QString &text, DtmfMode *mode)
+{
+    static const std::pair<const char *, DtmfMode> modes[] = {
+        {"inband", DtmfMode::InBand}, {"rfc4733", DtmfMode::Rfc4733}, {"info", DtmfMode::SipInfo}};
+    for (const auto &[word, value] : modes) {
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+            *mode = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace SimSettingsFile {
@@ -42,7 +57,12 @@ bool load(const QString &path, SimSettings &settings, QString *error)
         = file.value(QStringLiteral("TivokNumber"), settings.tivokNumber).toString();
     settings.registrar = file.value(QStringLiteral("Registrar"), settings.registrar).toString();
     settings.password = file.value(QStringLiteral("Password"), settings.password).toString();
+    const QString dtmf = file.value(QStringLiteral("Dtmf"), QStringLiteral("inband")).toString();
     file.endGroup();
+    if (!parseDtmfMode(dtmf, &settings.dtmf)) {
+        *error = QStringLiteral("Dtmf must be inband, rfc4733 or info");
+        return false;
+    }
     if (count < 1 || count > SimSettings::MaxIntercoms) {
         *error = QStringLiteral("Intercoms must be 1 to %1").arg(SimSettings::MaxIntercoms);
         return false;

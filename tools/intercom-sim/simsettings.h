@@ -2,6 +2,8 @@
 // command line on top.
 #pragma once
 
+#include "engineline.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,6 +30,7 @@ struct SimSettings
     QString registrar; // host[:port]; empty for peer to peer
     QString password; // the intercoms' password at the registrar
     QString enginePath;
+    DtmfMode dtmf = DtmfMode::InBand; // how the intercoms send and expect codes
     bool window = true;
 
     static constexpr int MaxIntercoms = 100;
@@ -39,6 +42,9 @@ struct SimSettings
     // registrar.
     QString tivokAddress() const;
 };
+
+// "inband", "rfc4733" or "info"; false for another word.
+bool parseDtmfMode(const QString &text, DtmfMode *mode);
 
 namespace SimSettingsFile {
 // Reads the file over the defaults; false with a reason when it cannot.

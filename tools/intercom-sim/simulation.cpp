@@ -72,6 +72,12 @@ bool Simulation::execute(const QString &line, QString *error)
         }
         return true;
     }
+    if (command == QLatin1String("digits") && words.size() == 3) {
+        if (target->sendDigits(words.at(2)))
+            return true;
+        *error = QStringLiteral("no call, or not DTMF digits: ") + words.at(2);
+        return false;
+    }
     if (command == QLatin1String("camera") && words.size() == 3
         && (words.at(2) == QLatin1String("on") || words.at(2) == QLatin1String("off"))) {
         target->setCameraAvailable(words.at(2) == QLatin1String("on"));
@@ -93,7 +99,10 @@ bool Simulation::ringFrom(Intercom *intercom, const QString &address, QString *e
     auto *line = new EngineLine({.enginePath = m_settings.enginePath,
                                  .name = settings.name,
                                  .user = settings.number,
-                                 .address = address},
+                                 .address = address,
+                                 .sipPort = 5060,
+                                 .autoAnswer = true,
+                                 .dtmf = m_settings.dtmf},
                                 this);
     line->setProperty("intercom", intercom->number());
     const QString id = QStringLiteral("%1 from %2").arg(intercom->number()).arg(address);

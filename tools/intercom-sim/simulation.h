@@ -19,7 +19,8 @@ public:
     const QList<Intercom *> &intercoms() const { return m_intercoms; }
 
     // One command line: "ring N", "ring N from ADDRESS", "hangup N",
-    // "camera N on|off", "quit". False with a reason for a bad one.
+    // "digits N CODE" (DTMF in its call), "camera N on|off", "quit".
+    // False with a reason for a bad one.
     bool execute(const QString &line, QString *error);
 
 signals:
