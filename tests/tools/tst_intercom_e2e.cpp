@@ -110,6 +110,11 @@ private:
     // The demo's configurations at this test's addresses; registerKeys
     // replace the demo's empty SIP server.
     void writeConfigurations(const QByteArray &registerKeys);
+    // Holds Tivok's engine to one loopback address through keys of its
+    // configuration that the program keeps: left to itself it listens on
+    // every address, and other tests' peers could not take port 5060 on
+    // theirs meanwhile.
+    void seedEngine(const QString &address);
     void startSimulator(const QStringList &arguments);
     void startTivok();
     // Ring, answer, door button 2, relay 2 switched and shown open, the call
@@ -226,6 +231,15 @@ void TestIntercomEndToEnd::writeConfigurations(const QByteArray &registerKeys)
                            + "\nCameraPort=" + QByteArray::number(m_cameraPort));
     }
     QVERIFY(writeFile(m_home + "/intercoms.ini", simIni));
+}
+
+void TestIntercomEndToEnd::seedEngine(const QString &address)
+{
+    const QByteArray a = address.toLatin1();
+    QVERIFY(writeFile(m_home + "/.config/Tivok/linphonerc",
+                      "[sip]\nbind_address=" + a
+                          + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
+                          + ">\n[rtp]\nbind_address=" + a + "\n"));
 }
 
 void TestIntercomEndToEnd::startSimulator(const QStringList &arguments)
@@ -388,6 +402,7 @@ void TestIntercomEndToEnd::peerToPeer()
                   "Tivok's peer-to-peer engine needs it");
     }
     prepareHome(QStringLiteral("p2p"));
+    seedEngine(QStringLiteral("127.0.0.1"));
     writeConfigurations({});
     startSimulator({});
     startTivok();
@@ -433,9 +448,8 @@ void TestIntercomEndToEnd::serverMode()
     if (kamailio.isEmpty())
         QSKIP("kamailio (Debian package) is needed as the SIP server");
     prepareHome(QStringLiteral("server"));
-    // The SIP server on an address of its own; Tivok's engine, which picks
-    // a random port in server mode, is held to loopback by a seeded
-    // configuration (the program keeps the keys it does not write itself).
+    // The SIP server and Tivok's engine (a random port in server mode) on
+    // addresses of their own.
     const QString serverAddress = freeLoopbackAddress();
     const QString tivokAddress = freeLoopbackAddress();
     QVERIFY(!serverAddress.isEmpty() && !tivokAddress.isEmpty());
@@ -455,11 +469,7 @@ void TestIntercomEndToEnd::serverMode()
                     QStringLiteral("-P"), m_home + "/run/kamailio.pid"});
     QVERIFY(m_server.waitForStarted(20000));
 
-    const QByteArray a = tivokAddress.toLatin1();
-    QVERIFY(writeFile(m_home + "/.config/Tivok/linphonerc",
-                      "[sip]\nbind_address=" + a
-                          + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
-                          + ">\n[rtp]\nbind_address=" + a + "\n"));
+    seedEngine(tivokAddress);
     // Tivok's account: tivok, password "secret" (user:password in Base64).
     const QByteArray portText = QByteArray::number(port);
     writeConfigurations("SIPserverIP=" + serverAddress.toLatin1() + "\nSIPserverPort=" + portText
