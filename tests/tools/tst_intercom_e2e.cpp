@@ -446,7 +446,8 @@ void TestIntercomEndToEnd::serverMode()
         QStringLiteral("kamailio"),
         {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
     if (kamailio.isEmpty())
-        QSKIP("kamailio (Debian package) is needed as the SIP server");
+        QSKIP("kamailio is needed as the SIP server (apt-get install kamailio, then stop its "
+              "system service, which takes port 5060 on every address)");
     prepareHome(QStringLiteral("server"));
     // The SIP server and Tivok's engine (a random port in server mode) on
     // addresses of their own.
