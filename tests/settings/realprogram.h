@@ -1,8 +1,9 @@
-// What the tests that start the real program share: a virtual X display of
-// their own (Xvfb), xdotool to find and drive its windows, a home folder
-// for the program below the test's own, and the program's processes with
-// that home.
+// What the tests that start the real program share: the test's own X
+// display with a home folder for the program below the test's, and the
+// program's processes with that home.
 #pragma once
+
+#include "support/virtualdisplay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -61,57 +62,11 @@ inline QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An X display of its own and the environment that puts the program on it
-// with a home below the test's.
-class VirtualDisplay
+// The test's own X display (support/virtualdisplay) with a home below the
+// test's and the environment that runs the program on that display in it.
+class ProgramDisplay : public VirtualDisplay
 {
 public:
-    VirtualDisplay() = default;
-    VirtualDisplay(const VirtualDisplay &) = delete;
-    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
-    ~VirtualDisplay() { stop(); }
-
-    // Xvfb chooses a free display itself and reports its number once it
-    // is ready. A display that cannot be reached after all (another server
-    // coming or going at the same moment) is given up for a new one.
-    bool start()
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            m_server.setProgram(QStringLiteral("Xvfb"));
-            m_server.setArguments(
-                {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-            m_server.start();
-            if (!m_server.waitForStarted(10000))
-                continue;
-            QDeadlineTimer deadline(30000);
-            while (!m_server.canReadLine() && m_server.state() == QProcess::Running
-                   && !deadline.hasExpired())
-                m_server.waitForReadyRead(500);
-            if (m_server.canReadLine()) {
-                const QString name
-                    = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
-                if (xdotool({"getdisplaygeometry"}, name)) {
-                    m_name = name;
-                    return true;
-                }
-                qWarning("display %s cannot be reached; starting another", qPrintable(name));
-            }
-            stop();
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000)) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-    }
-
     // Makes home (with the folders the program writes) and the environment
     // that runs the program on this display in it.
     bool makeHome(const QString &home)
@@ -127,7 +82,7 @@ public:
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.remove(QStringLiteral("QT_FONT_DPI"));
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("DISPLAY"), m_name);
+        m_environment.insert(QStringLiteral("DISPLAY"), name());
         m_environment.insert(QStringLiteral("HOME"), home);
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + "/.config");
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home + "/.local/share");
@@ -137,25 +92,6 @@ public:
     }
 
     const QProcessEnvironment &environment() const { return m_environment; }
-
-    // The tool's output; nothing when it failed or did not finish.
-    std::optional<QString> xdotool(const QStringList &arguments, const QString &display = {})
-    {
-        QProcess tool;
-        QProcessEnvironment environment
-            = m_environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : m_environment;
-        environment.insert(QStringLiteral("DISPLAY"), display.isEmpty() ? m_name : display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(20000)) {
-            tool.kill();
-            tool.waitForFinished();
-            return std::nullopt;
-        }
-        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-    }
 
     // The first visible window whose title matches the pattern, while the
     // process runs; empty when none comes before the deadline.
@@ -173,8 +109,6 @@ public:
     }
 
 private:
-    QProcess m_server;
-    QString m_name;
     QProcessEnvironment m_environment;
 };
 

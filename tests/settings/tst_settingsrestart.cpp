@@ -37,7 +37,7 @@ private slots:
     void savingRestartsWithTheNewIni();
 
 private:
-    VirtualDisplay m_display;
+    RealProgram::ProgramDisplay m_display;
     QString m_home;
 };
 

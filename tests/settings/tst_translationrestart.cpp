@@ -38,7 +38,7 @@ private:
     // Starts the program and waits for a window with this title; then ends it.
     bool startsWithWindow(const QString &title);
 
-    VirtualDisplay m_display;
+    RealProgram::ProgramDisplay m_display;
     QString m_home;
     QString m_program;
 };
