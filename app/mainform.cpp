@@ -181,6 +181,10 @@ void TForm_Main::ProgramReadyTimerTimer()
 
 void TForm_Main::showSelectedDoor()
 {
+    // A ring during the start-up has shown its door already: a picture that
+    // runs stays, as it does when the door on screen rings.
+    if (pictureRunning())
+        return;
     const TConfig &c = Global::Config;
     // A caller that matched no door stays on screen until a tab is chosen.
     const int door = selectedDoor();

@@ -3,6 +3,7 @@
 // caller's door, the call button, the ring flasher, door opening with its
 // spacing and focus, and the states that lock them.
 
+#include "support/cameraserver.h"
 #include "support/mainwindowparts.h"
 #include "windowfixture.h"
 
@@ -105,6 +106,7 @@ private slots:
     void minimiseOnStartAndRingWhileMinimised();
     void ringBeforeTheStartUpEnds_data();
     void ringBeforeTheStartUpEnds();
+    void knownDoorRingsBeforeTheStartUpEnds();
     void videoOverSip();
     void secondReadyRegistersAgain();
     void unregisteredReleasesTheEngineAndCloses();
@@ -530,6 +532,36 @@ void TestCallHandling::ringBeforeTheStartUpEnds()
     QVERIFY(w.isVisible() && !w.isMinimized());
     verifyUnknownCallerShown(w, who);
     QVERIFY(!logMentions(VideoStart));
+}
+
+void TestCallHandling::knownDoorRingsBeforeTheStartUpEnds()
+{
+    // The ring shows the door's live picture; the end of the start-up a
+    // moment later leaves it running instead of starting it again.
+    CameraServer camera;
+    QVERIFY(camera.listen());
+    camera.setScript({CameraServer::Step {0, CameraServer::responseHeader()}});
+    camera.setRepeatingPart(CameraServer::part(CameraServer::jpeg(2000)), 40);
+    Setup setup;
+    setup.doors = threeDoors();
+    setup.doors[1].ip = QStringLiteral("127.0.0.1");
+    setup.doors[1].port = camera.port();
+    TestSupport::writeIni(iniText(setup));
+    Program program(FakeEngine);
+    TForm_Main &w = *program.main;
+    w.show();
+    w.InitLinphone();
+    QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 20000);
+    QVERIFY(ui(w).ProgramReadyTimer->isActive());
+    w.EngineIncomingCall(caller(QStringLiteral("door"), QStringLiteral("127.0.0.1")));
+    QCOMPARE(w.selectedDoor(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.partsSent() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).ProgramReadyTimer->isActive(), 10000);
+    const int parts = camera.partsSent();
+    QTRY_VERIFY_WITH_TIMEOUT(camera.partsSent() > parts + 5, 10000);
+    QCOMPARE(camera.connectionCount(), 1);
+    QCOMPARE(logLinesStartingWith(TestSupport::logMessages(), VideoStart).size(), 1);
+    QCOMPARE(ui(w).Panel5->text(), QStringLiteral("Door 2"));
 }
 
 void TestCallHandling::videoOverSip()

@@ -37,6 +37,7 @@ struct DoorSetup
     QString incomingNumber;
     QStringList codes = {QStringLiteral("159#")}; // ReleTone1.. in order
     QString camera1; // CameraRele1
+    int port = 9; // DoorPhonePort: a closed port unless a test has a camera
 };
 
 struct Setup
@@ -62,7 +63,8 @@ inline QByteArray iniText(const Setup &s)
         const DoorSetup &door = s.doors[d];
         const QByteArray n = QByteArray::number(d + 1);
         text += "[Door " + n + "]\nDoorName=Door " + n + "\nDoorPhoneIP=" + door.ip.toUtf8()
-            + "\nDoorPhonePort=9\nDoorPhoneCallNumber=" + door.number.toUtf8()
+            + "\nDoorPhonePort=" + QByteArray::number(door.port)
+            + "\nDoorPhoneCallNumber=" + door.number.toUtf8()
             + "\nDoorPhoneIncommingCallNumber=" + door.incomingNumber.toUtf8() + "\n";
         for (int r = 0; r < door.codes.size(); ++r)
             text += "ReleTone" + QByteArray::number(r + 1) + "=" + door.codes[r].toUtf8() + "\n";
