@@ -18,31 +18,35 @@ QString unescape(QStringView text, bool *ok)
             out += text[i];
             continue;
         }
-        if (++i >= text.size()) {
+        const std::optional<QChar> character
+            = ++i < text.size() ? escapedCharacter(text[i]) : std::nullopt;
+        if (!character) {
             *ok = false;
             break;
         }
-        switch (text[i].unicode()) {
-        case u'\\':
-            out += u'\\';
-            break;
-        case u't':
-            out += u'\t';
-            break;
-        case u'n':
-            out += u'\n';
-            break;
-        case u'r':
-            out += u'\r';
-            break;
-        default:
-            *ok = false;
-        }
+        out += *character;
     }
     return out;
 }
 
 } // namespace
+
+std::optional<QChar> escapedCharacter(QChar letter)
+{
+    switch (letter.unicode()) {
+    case u'\\':
+    case u'"':
+        return letter;
+    case u'n':
+        return u'\n';
+    case u't':
+        return u'\t';
+    case u'r':
+        return u'\r';
+    default:
+        return std::nullopt;
+    }
+}
 
 QList<DesignText> lexicon()
 {

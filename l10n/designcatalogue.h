@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct DesignText
 {
     QString context;
@@ -31,6 +33,11 @@ QList<DesignText> lexicon();
 // Reads the text extractor's listing (context TAB text per line, with
 // \\ \t \r \n escaped); lines it cannot read go to problems. Lexicon items
 // in it are left out (the lexicon comes from lexicon()).
+// The character an escape stands for, given the letter after the
+// backslash: \\ \" \n \t \r; nothing for any other letter. The catalogue
+// listing and the language files share these escapes.
+std::optional<QChar> escapedCharacter(QChar letter);
+
 QList<DesignText> parseListing(const QByteArray &listing, QStringList *problems = nullptr);
 
 } // namespace DesignCatalogue

@@ -81,27 +81,13 @@ public:
             }
             if (++m_pos >= m_line.size())
                 break;
-            switch (m_line[m_pos].unicode()) {
-            case u'"':
-                text += u'"';
-                break;
-            case u'\\':
-                text += u'\\';
-                break;
-            case u'n':
-                text += u'\n';
-                break;
-            case u't':
-                text += u'\t';
-                break;
-            case u'r':
-                text += u'\r';
-                break;
-            default:
+            const std::optional<QChar> character = DesignCatalogue::escapedCharacter(m_line[m_pos]);
+            if (!character) {
                 *error = QStringLiteral("unknown escape \\%1 (use \\\" \\\\ \\n \\t or \\r)")
                              .arg(m_line[m_pos]);
                 return std::nullopt;
             }
+            text += *character;
         }
         *error = QStringLiteral("the closing double quote is missing");
         return std::nullopt;
