@@ -2,27 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QUdpSocket>
 
 #include <unistd.h>
 
 namespace SipPeers {
-
-QString freeLoopbackAddress()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const quint32 host = QRandomGenerator::global()->bounded(1u, 0xfffeu);
-        const QString address = QStringLiteral("127.%1.%2.%3")
-                                    .arg(QRandomGenerator::global()->bounded(10, 250))
-                                    .arg(host >> 8)
-                                    .arg(qMax(1u, host & 0xff));
-        QUdpSocket socket;
-        if (socket.bind(QHostAddress(address), 5060))
-            return address;
-    }
-    return QString();
-}
 
 QList<int> udpPortsOf(qint64 pid)
 {

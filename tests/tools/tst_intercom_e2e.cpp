@@ -14,6 +14,7 @@
 // the simulator's commands). A screenshot of each step is saved in the
 // test's home (e2e_*.png).
 #include "platform/staleprocesses.h"
+#include "support/ports.h"
 #include "support/virtualdisplay.h"
 
 #include <QDeadlineTimer>
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -43,22 +43,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A loopback address whose SIP port is free, so the simulated intercoms
-// never meet another test's SIP peers.
-QString freeLoopbackAddress()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const QString address = QStringLiteral("127.%1.%2.%3")
-                                    .arg(QRandomGenerator::global()->bounded(10, 250))
-                                    .arg(QRandomGenerator::global()->bounded(0, 256))
-                                    .arg(QRandomGenerator::global()->bounded(2, 255));
-        QUdpSocket socket;
-        if (socket.bind(QHostAddress(address), 5060))
-            return address;
-    }
-    return QString();
 }
 
 // A copy of the program folder: Tivok ends every process running its own
@@ -199,7 +183,7 @@ void TestIntercomEndToEnd::prepareHome(const QString &name)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_addresses.clear();
     for (int n = 0; n < 4; ++n) {
-        m_addresses << freeLoopbackAddress();
+        m_addresses << TestSupport::freeLoopbackAddress();
         QVERIFY(!m_addresses.last().isEmpty());
     }
     QTcpServer probe;
@@ -451,8 +435,8 @@ void TestIntercomEndToEnd::serverMode()
     prepareHome(QStringLiteral("server"));
     // The SIP server and Tivok's engine (a random port in server mode) on
     // addresses of their own.
-    const QString serverAddress = freeLoopbackAddress();
-    const QString tivokAddress = freeLoopbackAddress();
+    const QString serverAddress = TestSupport::freeLoopbackAddress();
+    const QString tivokAddress = TestSupport::freeLoopbackAddress();
     QVERIFY(!serverAddress.isEmpty() && !tivokAddress.isEmpty());
     quint16 port = 0;
     {

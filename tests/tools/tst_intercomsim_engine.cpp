@@ -7,27 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 
 namespace {
 
 constexpr int Deadline = 60000;
-
-QString freeLoopbackAddress()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const QString address = QStringLiteral("127.%1.%2.%3")
-                                    .arg(QRandomGenerator::global()->bounded(10, 250))
-                                    .arg(QRandomGenerator::global()->bounded(0, 256))
-                                    .arg(QRandomGenerator::global()->bounded(2, 255));
-        QUdpSocket socket;
-        if (socket.bind(QHostAddress(address), 5060))
-            return address;
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -52,8 +37,8 @@ void TestIntercomSimEngine::codeSwitchesTheRelay()
     QFETCH(QString, mode);
     const QString simulator = QStringLiteral(TIVOK_BINARY_DIR "/tools/intercom-sim/intercom-sim");
     QVERIFY2(QFileInfo(simulator).isExecutable(), qPrintable(simulator));
-    const QString caller = freeLoopbackAddress();
-    const QString called = freeLoopbackAddress();
+    const QString caller = TestSupport::freeLoopbackAddress();
+    const QString called = TestSupport::freeLoopbackAddress();
     QVERIFY(!caller.isEmpty() && !called.isEmpty() && caller != called);
     quint16 cameraPort = 0;
     {
