@@ -1,6 +1,8 @@
 #include "virtualdisplay.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 VirtualDisplay::~VirtualDisplay()
@@ -49,30 +51,32 @@ bool VirtualDisplay::screenshot(const QString &path) const
 
 bool VirtualDisplay::start(const QString &geometry)
 {
-    // Xvfb chooses a free display itself and reports its number once it is
-    // ready. A display that cannot be reached after all (another server
-    // coming or going at the same moment) is given up for a new one.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A display number of its own, drawn from a wide range: tests that start
+    // displays side by side must never end up talking to each other's
+    // server (with -displayfd they all raced for the lowest free number, and
+    // a test could check a display that another test then closed). A number
+    // whose server does not come up, or dies, is given up for another.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int number = QRandomGenerator::global()->bounded(200, 900);
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        const QString name = QStringLiteral(":%1").arg(number);
         m_server.setProgram(QStringLiteral("Xvfb"));
-        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+        m_server.setArguments({name, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                QStringLiteral("-screen"), QStringLiteral("0"), geometry});
         m_server.start();
         if (!m_server.waitForStarted(10000))
             continue;
         QDeadlineTimer deadline(30000);
-        while (!m_server.canReadLine() && m_server.state() == QProcess::Running
-               && !deadline.hasExpired())
-            m_server.waitForReadyRead(500);
-        if (m_server.canReadLine()) {
-            const QString name
-                = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
-            if (run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, name)) {
+        while (m_server.state() == QProcess::Running && !deadline.hasExpired()) {
+            if (run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, name)
+                && m_server.state() == QProcess::Running) {
                 m_name = name;
                 return true;
             }
-            qWarning("display %s cannot be reached; starting another", qPrintable(name));
+            m_server.waitForFinished(200);
         }
+        qWarning("display %s did not come up; trying another", qPrintable(name));
         stop();
     }
     return false;
