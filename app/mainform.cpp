@@ -234,8 +234,19 @@ void TForm_Main::ShowSettings()
 void TForm_Main::ShowDiagnostics()
 {
     setStayOnTop(false);
-    if (m_windows.diagnostics)
+    if (m_windows.diagnostics) {
         m_windows.diagnostics->LogFilePath = Global::DataFolder + Global::LogFileName;
+        // The support account is the installation's: read as it is now.
+        const FactorySettings factory = FactorySettings::load(
+            Folders::join(Folders::programFolder(), FactorySettings::FileName));
+        m_windows.diagnostics->setMailAccount({.server = factory.SMTPserver,
+                                               .port = factory.SMTPport,
+                                               .user = factory.SMTPuser,
+                                               .password = factory.SMTPpassword,
+                                               .sender = factory.Sender,
+                                               .recipient = factory.Recipient,
+                                               .caFile = factory.SMTPcafile});
+    }
     present(m_windows.diagnostics);
 }
 

@@ -19,5 +19,6 @@ FactorySettings FactorySettings::load(const QString &path)
     f.SMTPpassword = ini.readString(support, QStringLiteral("SMTPpassword"), {});
     f.Sender = ini.readString(support, QStringLiteral("Sender"), {});
     f.Recipient = ini.readString(support, QStringLiteral("Recipient"), {});
+    f.SMTPcafile = ini.readString(support, QStringLiteral("SMTPcafile"), {});
     return f;
 }

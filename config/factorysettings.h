@@ -15,6 +15,7 @@ struct FactorySettings
     QString SMTPpassword;
     QString Sender;
     QString Recipient;
+    QString SMTPcafile; // certificates that check the server's; empty: the system's
 
     static inline const QString FileName = QStringLiteral("factory.ini");
     // Missing file or keys give empty values.

@@ -18,7 +18,7 @@ FLOORS = {
     "model": [],
     "resources": [],
     "l10n": ["platform"],
-    "diagnostics": ["platform"],
+    "diagnostics": ["platform", "model", "l10n"],
     "config": ["model"],
     "widgets": ["model", "resources"],
     "video": ["model", "platform"],

@@ -7,7 +7,8 @@
 //
 // (the two lines as one command)
 //
-// writes main_window_de_96dpi.png, settings_de_96dpi.png, about_de_96dpi.png.
+// writes main_window_de_96dpi.png, settings_de_96dpi.png, about_de_96dpi.png
+// and diagnostics_de_96dpi.png ("cs", the design language, works too).
 #include "l10n/language.h"
 #include "support/appfixture.h"
 #include "support/programwindows.h"
@@ -55,5 +56,8 @@ int main(int argc, char *argv[])
     saved = shoot(program.settings.get(), QStringLiteral("settings")) && saved;
     program.settings->hide();
     saved = shoot(program.about.get(), QStringLiteral("about")) && saved;
+    program.about->hide();
+    program.main->ShowDiagnostics();
+    saved = shoot(program.diagnostics.get(), QStringLiteral("diagnostics")) && saved;
     return saved ? 0 : 1;
 }

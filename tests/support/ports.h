@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QUdpSocket>
 
 namespace TestSupport {
@@ -13,6 +14,15 @@ inline int freeUdpPort()
     if (!socket.bind(QHostAddress::LocalHost, 0))
         return 0;
     return socket.localPort();
+}
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+inline int freeTcpPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
 }
 
 // A loopback address other than 127.0.0.1 whose SIP port 5060 was free a
