@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,6 +114,9 @@ void TForm_Diagnostics::changeEvent(QEvent *event)
 void TForm_Diagnostics::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The memo's first show scrolls to its cursor, at the end of the last
+    // line; the log opens at the lines' starts instead, with their times.
+    MemoLog->horizontalScrollBar()->setValue(0);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
