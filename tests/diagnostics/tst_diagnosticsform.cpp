@@ -73,6 +73,7 @@ private slots:
     void sendDeliversAndClosesAfterConfirmation();
     void failureKeepsWindowAndTimersRun_data();
     void failureKeepsWindowAndTimersRun();
+    void programEndStopsASendUnderWay();
 
 private:
     void type(const QString &description, const QString &address);
@@ -245,6 +246,23 @@ void TestDiagnosticsForm::failureKeepsWindowAndTimersRun()
     QCOMPARE(m_answer.text, TMessages::item(TMessages::DiagnosticsSent));
     QCOMPARE(good.mails().size(), 1);
     QVERIFY(good.mails().first().bodyLines().contains(QStringLiteral("na dva řádky")));
+}
+
+void TestDiagnosticsForm::programEndStopsASendUnderWay()
+{
+    MailServer server(QStringLiteral("silent"));
+    QVERIFY(server.isRunning());
+    SupportMail::Account account = server.account();
+    account.timeoutSeconds = 3600;
+    m_window->setMailAccount(account);
+    m_window->show();
+    m_window->ButtonSend->click();
+    QVERIFY(m_window->isSending());
+    // The program ends while the server holds the session: the window goes
+    // at once, taking its worker with it, and no dialog comes.
+    m_window.reset();
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestDiagnosticsForm)
