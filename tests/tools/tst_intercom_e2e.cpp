@@ -474,6 +474,13 @@ void TestIntercomEndToEnd::serverMode()
     QRect geometry;
     ringAnswerOpenDoor(QStringLiteral("e2e_server_"), "101@" + serverAddress.toLatin1(), &window,
                        &geometry);
+
+    // The log file is what a support mail attaches: after a registration, a
+    // call, an opened door and intercom 3's camera account in the settings,
+    // it holds none of the accounts' secrets, in plain or in key form.
+    for (const QByteArray &secret : {QByteArray("secret"), QByteArray("dGl2b2s6c2VjcmV0"),
+                                     QByteArray("door3"), QByteArray("YWRtaW46ZG9vcjM=")})
+        QVERIFY2(!log().contains(secret), secret.constData());
 }
 
 QTEST_GUILESS_MAIN(TestIntercomEndToEnd)
