@@ -1,0 +1,512 @@
+// Ring-to-picture benchmark: the real program on an X display of its own,
+// peer to peer on loopback, with SIPp as two door intercoms ringing in turn
+// and a camera server for each door (and an auxiliary camera) in this
+// process. For each ring it prints the time from the INVITE leaving SIPp to
+// the program asking for the ringing door's camera and to that camera's
+// first picture on screen; then it presses a camera button (xdotool) again
+// and again and prints the time from the press to the new camera's first
+// picture on screen. Median and worst of each.
+//
+//   ringbench [--rings N] [--presses N] [--program FOLDER]
+//
+// The program's side of the clock comes from its camera trace (the
+// tivok.camera.trace logging category, switched on here); the peers' side
+// from SIPp's log and the camera servers. Every time is wall-clock time in
+// microseconds on this machine. A camera is known on screen by the size of
+// its pictures, which differs from camera to camera.
+#include "support/virtualdisplay.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QImage>
+#include <QPointer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int Deadline = 60000; // ms; generous, the machine is shared
+
+qint64 nowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs = Deadline)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void pause(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
+                                        int(deadline.remainingTime()));
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program ends every process running its own engine file when it starts;
+// a copy keeps the engines of tests running from the build folder safe.
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(QFileInfo(source).canonicalFilePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// A loopback address of 127.0.0.0/8 other than the usual ones, on which the
+// UDP port is free.
+QString freeLoopbackAddress(quint16 udpPort)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const quint32 host = (127u << 24) | (QRandomGenerator::global()->bounded(1u, 255u) << 16)
+            | (QRandomGenerator::global()->bounded(0u, 256u) << 8)
+            | QRandomGenerator::global()->bounded(2u, 255u);
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress(host), udpPort))
+            return QHostAddress(host).toString();
+    }
+    return {};
+}
+
+QByteArray solidJpeg(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+// ---------------------------------------------------------------- cameras
+
+// The MJPEG cameras of the doors, one server per door address. Each path
+// serves pictures of its own size, the first one at once, then ten a
+// second; every request is noted with its time.
+class Cameras : public QObject
+{
+public:
+    struct Request
+    {
+        QString camera; // address + path
+        qint64 at = 0;
+    };
+
+    bool listen(const QStringList &addresses, quint16 *port)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            qDeleteAll(m_servers);
+            m_servers.clear();
+            quint16 chosen = 0;
+            bool ok = true;
+            for (const QString &address : addresses) {
+                auto *server = new QTcpServer(this);
+                m_servers.append(server);
+                ok = server->listen(QHostAddress(address), chosen);
+                if (!ok)
+                    break;
+                chosen = server->serverPort();
+                connect(server, &QTcpServer::newConnection, this, [this, server] {
+                    while (QTcpSocket *socket = server->nextPendingConnection())
+                        serve(socket);
+                });
+            }
+            if (ok) {
+                *port = chosen;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void addCamera(const QString &address, const QString &path, QSize size, QRgb colour)
+    {
+        m_frames.insert({address + path, solidJpeg(size, colour)});
+    }
+
+    const std::vector<Request> &requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            if (request->contains("\r\n\r\n"))
+                return socket->readAll(), void();
+            request->append(socket->readAll());
+            if (!request->contains("\r\n\r\n"))
+                return;
+            const qint64 at = nowUs();
+            const QString path = QString::fromLatin1(request->split(' ').value(1));
+            const QString camera = socket->localAddress().toString() + path;
+            m_requests.push_back({camera, at});
+            const auto found = m_frames.find(camera);
+            if (found == m_frames.end()) {
+                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            const QByteArray part = "--frame\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                + QByteArray::number(found->second.size()) + "\r\n\r\n" + found->second + "\r\n";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; "
+                          "boundary=frame\r\nCache-Control: no-cache\r\n\r\n"
+                          + part);
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket, part] {
+                if (socket->bytesToWrite() < 4 * part.size())
+                    socket->write(part);
+            });
+            timer->start(100);
+        });
+    }
+
+    QList<QTcpServer *> m_servers;
+    std::map<QString, QByteArray> m_frames;
+    std::vector<Request> m_requests;
+};
+
+// ---------------------------------------------------------------- the program
+
+// The program's camera trace, read from its standard error.
+class Trace
+{
+public:
+    void take(const QByteArray &bytes)
+    {
+        m_pending += bytes;
+        qsizetype end = -1;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 1);
+            static const QRegularExpression painted(
+                QStringLiteral("picture (\\d+)x(\\d+) painted at (\\d+)"));
+            static const QRegularExpression pressed(
+                QStringLiteral("camera button (\\d+) pressed at (\\d+)"));
+            const QString text = QString::fromLatin1(line);
+            if (const auto m = painted.match(text); m.hasMatch()) {
+                m_paints.push_back({QSize(m.captured(1).toInt(), m.captured(2).toInt()),
+                                    m.captured(3).toLongLong()});
+            } else if (const auto b = pressed.match(text); b.hasMatch()) {
+                m_presses.push_back(b.captured(2).toLongLong());
+            }
+        }
+    }
+
+    // The first picture of that size painted after the time.
+    std::optional<qint64> firstPaint(QSize size, qint64 after) const
+    {
+        for (const auto &[paintedSize, at] : m_paints) {
+            if (at > after && paintedSize == size)
+                return at;
+        }
+        return std::nullopt;
+    }
+    const std::vector<qint64> &presses() const { return m_presses; }
+
+private:
+    QByteArray m_pending;
+    std::vector<std::pair<QSize, qint64>> m_paints;
+    std::vector<qint64> m_presses;
+};
+
+struct Series
+{
+    const char *name;
+    std::vector<double> ms;
+
+    void print() const
+    {
+        if (ms.empty()) {
+            std::printf("  %-40s no figures\n", name);
+            return;
+        }
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        std::printf("  %-40s %3zu times  median %7.1f ms  worst %7.1f ms  best %7.1f ms\n", name, n,
+                    median, sorted.back(), sorted.front());
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rings = 24;
+    int presses = 20;
+    QString programFolder = QStringLiteral(TIVOK_PROGRAM_DIR);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--rings"))
+            rings = qMax(2, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--presses"))
+            presses = qMax(0, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--program"))
+            programFolder = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    // Door 1 rings last, and its auxiliary camera is the one the button shows.
+    rings += rings % 2;
+
+    QTemporaryDir home;
+    const QString program = home.filePath(QStringLiteral("program"));
+    if (!home.isValid() || !copyFolder(programFolder, program)) {
+        std::fprintf(stderr, "cannot stage the program from %s\n", qPrintable(programFolder));
+        return 1;
+    }
+    for (const char *folder : {"/.config/Tivok", "/.local/share", "/run", "/tmp"})
+        QDir().mkpath(home.path() + QLatin1String(folder));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // The program's engine on 5060 of an address of its own; the doors on
+    // addresses of their own (peer to peer, a door is known by its address).
+    const QString tivok = freeLoopbackAddress(5060);
+    const QStringList doors {freeLoopbackAddress(0), freeLoopbackAddress(0)};
+    Cameras cameras;
+    quint16 cameraPort = 0;
+    if (tivok.isEmpty() || doors.contains(QString()) || !cameras.listen(doors, &cameraPort)) {
+        std::fprintf(stderr, "no free loopback addresses\n");
+        return 1;
+    }
+    const QString doorVideo = QStringLiteral("/video.mjpg");
+    const QString auxVideo = QStringLiteral("/aux1.mjpg");
+    // Smaller than the picture, so shown at the size they are sent.
+    const QSize doorSizes[] = {QSize(320, 240), QSize(352, 288)};
+    const QSize auxSize(400, 300);
+    cameras.addCamera(doors[0], doorVideo, doorSizes[0], qRgb(200, 40, 40));
+    cameras.addCamera(doors[1], doorVideo, doorSizes[1], qRgb(40, 200, 40));
+    cameras.addCamera(doors[0], auxVideo, auxSize, qRgb(40, 40, 200));
+
+    QByteArray ini = "[Application]\nFirstRun=0\nMinimizeOnStart=0\nCurrentLanguageISO=en\n"
+                     "[Register]\nSIPserverIP=\nNATcase=0\nDoors=2\n";
+    for (int n = 0; n < 2; ++n) {
+        ini += "[Door " + QByteArray::number(n + 1) + "]\nDoorName=Door "
+            + QByteArray::number(n + 1) + "\nDoorPhoneIP=" + doors[n].toLatin1()
+            + "\nDoorPhonePort=" + QByteArray::number(cameraPort) + "\nDoorPhoneCallNumber=10"
+            + QByteArray::number(n + 1) + "\nReleTone1=1111\n";
+    }
+    ini += "CameraRele3=http://" + doors[0].toLatin1() + ":" + QByteArray::number(cameraPort)
+        + auxVideo.toLatin1() + "\n";
+    const QByteArray a = tivok.toLatin1();
+    if (!writeFile(home.filePath(QStringLiteral(".config/Tivok/Tivok.ini")), ini)
+        || !writeFile(home.filePath(QStringLiteral(".config/Tivok/linphonerc")),
+                      "[sip]\nbind_address=" + a
+                          + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
+                          + ">\n[rtp]\nbind_address=" + a + "\n")) {
+        std::fprintf(stderr, "cannot write the settings\n");
+        return 1;
+    }
+    const QString scenario = home.filePath(QStringLiteral("ring.xml"));
+    QFile::copy(QStringLiteral(TIVOK_RINGBENCH_DIR "/ring.xml"), scenario);
+
+    VirtualDisplay display;
+    if (!VirtualDisplay::toolsAvailable() || !display.start()) {
+        std::fprintf(stderr, "no virtual X display (Xvfb, xdotool)\n");
+        return 1;
+    }
+
+    QProcess tivokProcess;
+    Trace trace;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       home.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("tivok.camera.trace.debug=true"));
+    environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+    tivokProcess.setProcessEnvironment(environment);
+    tivokProcess.setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(&tivokProcess, &QProcess::readyReadStandardError, &tivokProcess,
+                     [&] { trace.take(tivokProcess.readAllStandardError()); });
+    const QString logPath = home.filePath(QStringLiteral(".config/Tivok/Tivok.log"));
+    tivokProcess.start(program + QStringLiteral("/tivok"), {});
+    if (!waitFor([&] {
+            return readFile(logPath).contains("STATUS: SIP initialization successful")
+                || tivokProcess.state() == QProcess::NotRunning;
+        })
+        || tivokProcess.state() != QProcess::Running) {
+        std::fprintf(stderr, "the program did not become ready\n");
+        return 1;
+    }
+    pause(2000); // the start-up picture of door 1
+
+    std::printf("Ring to picture: %d rings, two doors in turn, peer to peer on loopback\n", rings);
+    Series toRequest {"INVITE to camera request", {}};
+    Series toPicture {"INVITE to first picture painted", {}};
+    QProcessEnvironment sippEnvironment = QProcessEnvironment::systemEnvironment();
+    sippEnvironment.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+    for (int ring = 0; ring < rings; ++ring) {
+        // Door 2 first: door 1's picture is on screen after the start.
+        const int door = ring % 2 == 0 ? 1 : 0;
+        const QString log = home.filePath(QStringLiteral("ring%1.log").arg(ring));
+        QProcess sipp;
+        sipp.setProcessEnvironment(sippEnvironment);
+        sipp.setWorkingDirectory(home.path());
+        sipp.setStandardOutputFile(QProcess::nullDevice());
+        sipp.start(QStringLiteral("sipp"),
+                   {tivok + QStringLiteral(":5060"),
+                    QStringLiteral("-sf"),
+                    scenario,
+                    QStringLiteral("-i"),
+                    doors[door],
+                    QStringLiteral("-mi"),
+                    doors[door],
+                    QStringLiteral("-p"),
+                    QStringLiteral("0"),
+                    QStringLiteral("-m"),
+                    QStringLiteral("1"),
+                    QStringLiteral("-nostdin"),
+                    QStringLiteral("-timeout"),
+                    QStringLiteral("30s"),
+                    QStringLiteral("-key"),
+                    QStringLiteral("caller"),
+                    QStringLiteral("10%1").arg(door + 1),
+                    QStringLiteral("-trace_logs"),
+                    QStringLiteral("-log_file"),
+                    log});
+        if (!waitFor([&] { return sipp.state() == QProcess::NotRunning; })) {
+            sipp.kill();
+            sipp.waitForFinished(5000);
+        }
+        static const QRegularExpression sent(QStringLiteral("INVITE sent at ([0-9.]+) ([0-9.]+)"));
+        const auto m = sent.match(QString::fromLatin1(readFile(log)));
+        if (!m.hasMatch() || sipp.exitCode() != 0) {
+            std::fprintf(stderr, "ring %d: SIPp failed (exit code %d)\n", ring + 1,
+                         sipp.exitCode());
+            continue;
+        }
+        const qint64 invite
+            = qint64(m.captured(1).toDouble()) * 1000000 + qint64(m.captured(2).toDouble());
+        const QString camera = doors[door] + doorVideo;
+        std::optional<qint64> request;
+        for (const Cameras::Request &r : cameras.requests()) {
+            if (r.camera == camera && r.at > invite) {
+                request = r.at;
+                break;
+            }
+        }
+        waitFor([&] { return trace.firstPaint(doorSizes[door], invite).has_value(); }, 10000);
+        const std::optional<qint64> painted = trace.firstPaint(doorSizes[door], invite);
+        if (request)
+            toRequest.ms.push_back((*request - invite) / 1000.0);
+        if (painted)
+            toPicture.ms.push_back((*painted - invite) / 1000.0);
+        std::printf(
+            "  ring %2d door %d: camera request %s ms, first picture %s ms\n", ring + 1, door + 1,
+            request ? qPrintable(QString::number((*request - invite) / 1000.0, 'f', 1)) : "-",
+            painted ? qPrintable(QString::number((*painted - invite) / 1000.0, 'f', 1)) : "-");
+        std::fflush(stdout);
+        pause(500);
+    }
+
+    Series toButtonPicture {"camera button to first picture painted", {}};
+    if (presses > 0) {
+        const QString window
+            = display
+                  .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Tivok$")})
+                  .value_or(QString())
+                  .section(QLatin1Char('\n'), 0, 0);
+        const QString shell
+            = display
+                  .xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                  .value_or(QString());
+        static const QRegularExpression widthKey(QStringLiteral("WIDTH=(\\d+)"));
+        const int width = widthKey.match(shell).captured(1).toInt();
+        std::printf("\nCamera button 3 (door 1's auxiliary camera, then back): %d presses\n",
+                    presses);
+        for (int press = 0; press < presses && !window.isEmpty() && width > 0; ++press) {
+            const size_t pressesBefore = trace.presses().size();
+            // Camera button 3 sits at the right end of the title row.
+            display.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                             QString::number(width - 84), QStringLiteral("38"),
+                             QStringLiteral("click"), QStringLiteral("1")});
+            if (!waitFor([&] { return trace.presses().size() > pressesBefore; }, 10000)) {
+                std::fprintf(stderr, "press %d did not reach the button\n", press + 1);
+                pause(2500);
+                continue;
+            }
+            const qint64 at = trace.presses().back();
+            const QSize expected = press % 2 == 0 ? auxSize : doorSizes[0];
+            waitFor([&] { return trace.firstPaint(expected, at).has_value(); }, 10000);
+            if (const auto painted = trace.firstPaint(expected, at)) {
+                toButtonPicture.ms.push_back((*painted - at) / 1000.0);
+                std::printf("  press %2d: first picture %.1f ms\n", press + 1,
+                            (*painted - at) / 1000.0);
+            } else {
+                std::printf("  press %2d: no picture\n", press + 1);
+            }
+            std::fflush(stdout);
+            pause(2300); // the buttons ignore clicks for two seconds after one
+        }
+    }
+
+    std::printf("\nSummary\n");
+    toRequest.print();
+    toPicture.print();
+    toButtonPicture.print();
+
+    tivokProcess.terminate();
+    if (!tivokProcess.waitForFinished(20000)) {
+        tivokProcess.kill();
+        tivokProcess.waitForFinished(5000);
+    }
+    display.stop();
+    return 0;
+}
