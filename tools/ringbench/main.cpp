@@ -42,6 +42,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -327,17 +328,25 @@ int main(int argc, char *argv[])
     cameras.addCamera(doors[0], doorVideo, doorSizes[0], qRgb(200, 40, 40));
     cameras.addCamera(doors[1], doorVideo, doorSizes[1], qRgb(40, 200, 40));
     cameras.addCamera(doors[0], auxVideo, auxSize, qRgb(40, 40, 200));
+    cameras.addCamera(doors[0], QStringLiteral("/aux2.mjpg"), QSize(416, 312), qRgb(200, 200, 40));
 
+    const QByteArray port = QByteArray::number(cameraPort);
     QByteArray ini = "[Application]\nFirstRun=0\nMinimizeOnStart=0\nCurrentLanguageISO=en\n"
                      "[Register]\nSIPserverIP=\nNATcase=0\nDoors=2\n";
     for (int n = 0; n < 2; ++n) {
-        ini += "[Door " + QByteArray::number(n + 1) + "]\nDoorName=Door "
-            + QByteArray::number(n + 1) + "\nDoorPhoneIP=" + doors[n].toLatin1()
-            + "\nDoorPhonePort=" + QByteArray::number(cameraPort) + "\nDoorPhoneCallNumber=10"
-            + QByteArray::number(n + 1) + "\nReleTone1=1111\n";
+        const QByteArray number = QByteArray::number(n + 1);
+        ini += "[Door " + number + "]\nDoorName=Door " + number
+            + "\nDoorPhoneIP=" + doors[n].toLatin1() + "\nDoorPhonePort=" + port
+            + "\nDoorPhoneCallNumber=10" + number + "\nReleTone1=1111\n";
+        // Door 1 has two auxiliary cameras, as in the demo, so that camera
+        // button 3 sits where the end-to-end test finds it.
+        if (n == 0) {
+            for (int aux = 1; aux <= 2; ++aux) {
+                ini += "CameraRele" + QByteArray::number(aux + 2) + "=http://" + doors[0].toLatin1()
+                    + ":" + port + "/aux" + QByteArray::number(aux) + ".mjpg\n";
+            }
+        }
     }
-    ini += "CameraRele3=http://" + doors[0].toLatin1() + ":" + QByteArray::number(cameraPort)
-        + auxVideo.toLatin1() + "\n";
     const QByteArray a = tivok.toLatin1();
     if (!writeFile(home.filePath(QStringLiteral(".config/Tivok/Tivok.ini")), ini)
         || !writeFile(home.filePath(QStringLiteral(".config/Tivok/linphonerc")),
@@ -391,48 +400,60 @@ int main(int argc, char *argv[])
     Series toPicture {"INVITE to first picture painted", {}};
     QProcessEnvironment sippEnvironment = QProcessEnvironment::systemEnvironment();
     sippEnvironment.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+    // SIPp lingers for a while after a call; each ring has a process and a
+    // port of its own, and the next ring waits only for the call's end.
+    std::vector<std::unique_ptr<QProcess>> sipps;
     for (int ring = 0; ring < rings; ++ring) {
         // Door 2 first: door 1's picture is on screen after the start.
         const int door = ring % 2 == 0 ? 1 : 0;
         const QString log = home.filePath(QStringLiteral("ring%1.log").arg(ring));
-        QProcess sipp;
-        sipp.setProcessEnvironment(sippEnvironment);
-        sipp.setWorkingDirectory(home.path());
-        sipp.setStandardOutputFile(QProcess::nullDevice());
-        sipp.start(QStringLiteral("sipp"),
-                   {tivok + QStringLiteral(":5060"),
-                    QStringLiteral("-sf"),
-                    scenario,
-                    QStringLiteral("-i"),
-                    doors[door],
-                    QStringLiteral("-mi"),
-                    doors[door],
-                    QStringLiteral("-p"),
-                    QStringLiteral("0"),
-                    QStringLiteral("-m"),
-                    QStringLiteral("1"),
-                    QStringLiteral("-nostdin"),
-                    QStringLiteral("-timeout"),
-                    QStringLiteral("30s"),
-                    QStringLiteral("-key"),
-                    QStringLiteral("caller"),
-                    QStringLiteral("10%1").arg(door + 1),
-                    QStringLiteral("-trace_logs"),
-                    QStringLiteral("-log_file"),
-                    log});
-        if (!waitFor([&] { return sipp.state() == QProcess::NotRunning; })) {
-            sipp.kill();
-            sipp.waitForFinished(5000);
+        quint16 sippPort = 0;
+        {
+            QUdpSocket probe;
+            if (probe.bind(QHostAddress(doors[door]), 0))
+                sippPort = probe.localPort();
         }
+        auto &sipp = sipps.emplace_back(std::make_unique<QProcess>());
+        sipp->setProcessEnvironment(sippEnvironment);
+        sipp->setWorkingDirectory(home.path());
+        sipp->setStandardOutputFile(QProcess::nullDevice());
+        sipp->start(QStringLiteral("sipp"),
+                    {tivok + QStringLiteral(":5060"),
+                     QStringLiteral("-sf"),
+                     scenario,
+                     QStringLiteral("-i"),
+                     doors[door],
+                     QStringLiteral("-mi"),
+                     doors[door],
+                     QStringLiteral("-p"),
+                     QString::number(sippPort),
+                     QStringLiteral("-m"),
+                     QStringLiteral("1"),
+                     QStringLiteral("-nostdin"),
+                     QStringLiteral("-timeout"),
+                     QStringLiteral("30s"),
+                     QStringLiteral("-key"),
+                     QStringLiteral("caller"),
+                     QStringLiteral("10%1").arg(door + 1),
+                     QStringLiteral("-trace_logs"),
+                     QStringLiteral("-log_file"),
+                     log});
         static const QRegularExpression sent(QStringLiteral("INVITE sent at ([0-9.]+) ([0-9.]+)"));
-        const auto m = sent.match(QString::fromLatin1(readFile(log)));
-        if (!m.hasMatch() || sipp.exitCode() != 0) {
-            std::fprintf(stderr, "ring %d: SIPp failed (exit code %d)\n", ring + 1,
-                         sipp.exitCode());
+        QRegularExpressionMatch m;
+        waitFor(
+            [&] {
+                m = sent.match(QString::fromLatin1(readFile(log)));
+                return m.hasMatch() || sipp->state() == QProcess::NotRunning;
+            },
+            10000);
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "ring %d: SIPp did not ring\n", ring + 1);
             continue;
         }
         const qint64 invite
             = qint64(m.captured(1).toDouble()) * 1000000 + qint64(m.captured(2).toDouble());
+        waitFor([&] { return trace.firstPaint(doorSizes[door], invite).has_value(); }, 10000);
+        const std::optional<qint64> painted = trace.firstPaint(doorSizes[door], invite);
         const QString camera = doors[door] + doorVideo;
         std::optional<qint64> request;
         for (const Cameras::Request &r : cameras.requests()) {
@@ -441,8 +462,6 @@ int main(int argc, char *argv[])
                 break;
             }
         }
-        waitFor([&] { return trace.firstPaint(doorSizes[door], invite).has_value(); }, 10000);
-        const std::optional<qint64> painted = trace.firstPaint(doorSizes[door], invite);
         if (request)
             toRequest.ms.push_back((*request - invite) / 1000.0);
         if (painted)
@@ -452,9 +471,11 @@ int main(int argc, char *argv[])
             request ? qPrintable(QString::number((*request - invite) / 1000.0, 'f', 1)) : "-",
             painted ? qPrintable(QString::number((*painted - invite) / 1000.0, 'f', 1)) : "-");
         std::fflush(stdout);
+        waitFor([&] { return readFile(logPath).count("STATUS: call terminated") > ring; });
         pause(500);
     }
 
+    Series toButtonRequest {"camera button to camera request", {}};
     Series toButtonPicture {"camera button to first picture painted", {}};
     if (presses > 0) {
         const QString window
@@ -473,10 +494,17 @@ int main(int argc, char *argv[])
                     presses);
         for (int press = 0; press < presses && !window.isEmpty() && width > 0; ++press) {
             const size_t pressesBefore = trace.presses().size();
-            // Camera button 3 sits at the right end of the title row.
-            display.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                             QString::number(width - 84), QStringLiteral("38"),
-                             QStringLiteral("click"), QStringLiteral("1")});
+            // Camera button 3 sits at the right end of the title row. The
+            // click runs beside this process's event loop, which serves the
+            // cameras meanwhile.
+            QProcess click;
+            QProcessEnvironment clickEnvironment = QProcessEnvironment::systemEnvironment();
+            clickEnvironment.insert(QStringLiteral("DISPLAY"), display.name());
+            click.setProcessEnvironment(clickEnvironment);
+            click.start(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                         QString::number(width - 84), QStringLiteral("38"), QStringLiteral("click"),
+                         QStringLiteral("1")});
             if (!waitFor([&] { return trace.presses().size() > pressesBefore; }, 10000)) {
                 std::fprintf(stderr, "press %d did not reach the button\n", press + 1);
                 pause(2500);
@@ -485,14 +513,27 @@ int main(int argc, char *argv[])
             const qint64 at = trace.presses().back();
             const QSize expected = press % 2 == 0 ? auxSize : doorSizes[0];
             waitFor([&] { return trace.firstPaint(expected, at).has_value(); }, 10000);
+            const QString camera = doors[0] + (press % 2 == 0 ? auxVideo : doorVideo);
+            std::optional<qint64> request;
+            for (const Cameras::Request &r : cameras.requests()) {
+                if (r.camera == camera && r.at > at) {
+                    request = r.at;
+                    break;
+                }
+            }
+            if (request)
+                toButtonRequest.ms.push_back((*request - at) / 1000.0);
             if (const auto painted = trace.firstPaint(expected, at)) {
                 toButtonPicture.ms.push_back((*painted - at) / 1000.0);
-                std::printf("  press %2d: first picture %.1f ms\n", press + 1,
+                std::printf("  press %2d: camera request %s ms, first picture %.1f ms\n", press + 1,
+                            request ? qPrintable(QString::number((*request - at) / 1000.0, 'f', 1))
+                                    : "-",
                             (*painted - at) / 1000.0);
             } else {
                 std::printf("  press %2d: no picture\n", press + 1);
             }
             std::fflush(stdout);
+            waitFor([&] { return click.state() == QProcess::NotRunning; }, 10000);
             pause(2300); // the buttons ignore clicks for two seconds after one
         }
     }
@@ -500,8 +541,13 @@ int main(int argc, char *argv[])
     std::printf("\nSummary\n");
     toRequest.print();
     toPicture.print();
+    toButtonRequest.print();
     toButtonPicture.print();
 
+    for (const auto &sipp : sipps) {
+        if (!sipp->waitForFinished(30000))
+            sipp->kill();
+    }
     tivokProcess.terminate();
     if (!tivokProcess.waitForFinished(20000)) {
         tivokProcess.kill();
