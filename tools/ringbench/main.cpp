@@ -128,6 +128,35 @@ QByteArray solidJpeg(QSize size, QRgb colour)
     return bytes;
 }
 
+// CPU time of a process, all its threads, in nanoseconds.
+qint64 cpuNs(qint64 pid)
+{
+    qint64 total = 0;
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext())
+        total += readFile(tasks.next() + QStringLiteral("/schedstat"))
+                     .split(' ')
+                     .value(0)
+                     .toLongLong();
+    return total;
+}
+
+// The processes a process has started.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        const QList<QByteArray> listed
+            = readFile(tasks.next() + QStringLiteral("/children")).simplified().split(' ');
+        for (const QByteArray &child : listed) {
+            if (!child.isEmpty())
+                children.append(child.toLongLong());
+        }
+    }
+    return children;
+}
+
 // ---------------------------------------------------------------- cameras
 
 // The MJPEG cameras of the doors, one server per door address. Each path
@@ -175,6 +204,9 @@ public:
     }
 
     const std::vector<Request> &requests() const { return m_requests; }
+    // Refusing, the cameras ask for a password that nobody has: the program
+    // stops the picture and stays idle.
+    void setRefusing(bool refusing) { m_refusing = refusing; }
 
 private:
     void serve(QTcpSocket *socket)
@@ -192,6 +224,12 @@ private:
             const QString camera = socket->localAddress().toString() + path;
             m_requests.push_back({camera, at});
             const auto found = m_frames.find(camera);
+            if (m_refusing) {
+                socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic "
+                              "realm=\"camera\"\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
             if (found == m_frames.end()) {
                 socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
                 socket->disconnectFromHost();
@@ -214,6 +252,7 @@ private:
     QList<QTcpServer *> m_servers;
     std::map<QString, QByteArray> m_frames;
     std::vector<Request> m_requests;
+    bool m_refusing = false;
 };
 
 // ---------------------------------------------------------------- the program
@@ -287,12 +326,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     int rings = 24;
     int presses = 20;
+    int idleSeconds = 40;
     QString programFolder = QStringLiteral(TIVOK_PROGRAM_DIR);
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--rings"))
             rings = qMax(2, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--presses"))
             presses = qMax(0, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--idle"))
+            idleSeconds = qMax(0, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--program"))
             programFolder = QString::fromLocal8Bit(argv[i + 1]);
     }
@@ -384,6 +426,7 @@ int main(int argc, char *argv[])
     QObject::connect(&tivokProcess, &QProcess::readyReadStandardError, &tivokProcess,
                      [&] { trace.take(tivokProcess.readAllStandardError()); });
     const QString logPath = home.filePath(QStringLiteral(".config/Tivok/Tivok.log"));
+    cameras.setRefusing(idleSeconds > 0);
     tivokProcess.start(program + QStringLiteral("/tivok"), {});
     if (!waitFor([&] {
             return readFile(logPath).contains("STATUS: SIP initialization successful")
@@ -393,7 +436,30 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the program did not become ready\n");
         return 1;
     }
-    pause(2000); // the start-up picture of door 1
+    if (idleSeconds > 0) {
+        // Ready and idle without a camera: the start-up picture of door 1 is
+        // refused, which the program takes as the end of it.
+        waitFor([&] { return readFile(logPath).contains("Unauthorized access"); }, 20000);
+        pause(2000);
+        const qint64 tivokPid = tivokProcess.processId();
+        const QList<qint64> engines = childrenOf(tivokPid);
+        const qint64 tivokBefore = cpuNs(tivokPid);
+        qint64 engineBefore = 0;
+        for (qint64 engine : engines)
+            engineBefore += cpuNs(engine);
+        QElapsedTimer idle;
+        idle.start();
+        pause(idleSeconds * 1000);
+        const double wallNs = double(idle.nsecsElapsed());
+        qint64 engineAfter = 0;
+        for (qint64 engine : engines)
+            engineAfter += cpuNs(engine);
+        std::printf("Idle for %d s: the program %.3f %% of a core, its engine %.3f %%\n\n",
+                    idleSeconds, 100.0 * double(cpuNs(tivokPid) - tivokBefore) / wallNs,
+                    100.0 * double(engineAfter - engineBefore) / wallNs);
+    }
+    cameras.setRefusing(false);
+    pause(2000);
 
     std::printf("Ring to picture: %d rings, two doors in turn, peer to peer on loopback\n", rings);
     Series toRequest {"INVITE to camera request", {}};
@@ -404,7 +470,8 @@ int main(int argc, char *argv[])
     // port of its own, and the next ring waits only for the call's end.
     std::vector<std::unique_ptr<QProcess>> sipps;
     for (int ring = 0; ring < rings; ++ring) {
-        // Door 2 first: door 1's picture is on screen after the start.
+        // Door 2 first, so that door 1, whose auxiliary cameras the
+        // buttons show, rings last.
         const int door = ring % 2 == 0 ? 1 : 0;
         const QString log = home.filePath(QStringLiteral("ring%1.log").arg(ring));
         quint16 sippPort = 0;
