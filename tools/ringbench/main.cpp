@@ -46,6 +46,8 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int Deadline = 60000; // ms; generous, the machine is shared
@@ -128,17 +130,16 @@ QByteArray solidJpeg(QSize size, QRgb colour)
     return bytes;
 }
 
-// CPU time of a process, all its threads, in nanoseconds.
+// CPU time of a process, all its threads (those that have ended too), in
+// nanoseconds; the kernel counts it in clock ticks (10 ms).
 qint64 cpuNs(qint64 pid)
 {
-    qint64 total = 0;
-    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (tasks.hasNext())
-        total += readFile(tasks.next() + QStringLiteral("/schedstat"))
-                     .split(' ')
-                     .value(0)
-                     .toLongLong();
-    return total;
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    // The fields after the command name: state is the third, utime the
+    // 14th and stime the 15th.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    return ticks * 1000000000 / ::sysconf(_SC_CLK_TCK);
 }
 
 // The processes a process has started.
