@@ -142,6 +142,15 @@ qint64 cpuNs(qint64 pid)
     return ticks * 1000000000 / ::sysconf(_SC_CLK_TCK);
 }
 
+// Resident memory of a process in KiB.
+qint64 residentKiB(qint64 pid)
+{
+    static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
+    return rss.match(QString::fromLatin1(readFile(QStringLiteral("/proc/%1/status").arg(pid))))
+        .captured(1)
+        .toLongLong();
+}
+
 // The processes a process has started.
 QList<qint64> childrenOf(qint64 pid)
 {
@@ -467,6 +476,7 @@ int main(int argc, char *argv[])
     Series toPicture {"INVITE to first picture painted", {}};
     QProcessEnvironment sippEnvironment = QProcessEnvironment::systemEnvironment();
     sippEnvironment.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+    const qint64 residentBefore = residentKiB(tivokProcess.processId());
     // SIPp lingers for a while after a call; each ring has a process and a
     // port of its own, and the next ring waits only for the call's end.
     std::vector<std::unique_ptr<QProcess>> sipps;
@@ -541,7 +551,14 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         waitFor([&] { return readFile(logPath).count("STATUS: call terminated") > ring; });
         pause(500);
+        if ((ring + 1) % 10 == 0) {
+            std::printf("  resident memory of the program after %d rings: %lld KiB\n", ring + 1,
+                        residentKiB(tivokProcess.processId()));
+        }
     }
+
+    std::printf("  resident memory of the program: %lld KiB before the rings, %lld KiB after\n",
+                residentBefore, residentKiB(tivokProcess.processId()));
 
     Series toButtonRequest {"camera button to camera request", {}};
     Series toButtonPicture {"camera button to first picture painted", {}};
