@@ -97,6 +97,10 @@ void TLinphoneThread::readEngine()
 {
     QDeadlineTimer graceEnd(QDeadlineTimer::Forever);
     for (;;) {
+        // Also before the wait: a wake-up that came during a burst has been
+        // used up by it, while its flags were set before it.
+        if (m_abandon)
+            return;
         const bool ready = m_process.waitForOutput(waitLimitMs(graceEnd));
         if (m_abandon)
             return;
