@@ -5,9 +5,14 @@
 // the program asking for the ringing door's camera and to that camera's
 // first picture on screen; then it presses a camera button (xdotool) again
 // and again and prints the time from the press to the new camera's first
-// picture on screen. Median and worst of each.
+// picture on screen. Median and worst of each. Before the rings it takes
+// the CPU time of the idle program and its engine (no camera: the start-up
+// camera is refused), and every ten rings the program's resident memory.
 //
-//   ringbench [--rings N] [--presses N] [--program FOLDER]
+//   ringbench [--rings N] [--presses N] [--idle SECONDS] [--program FOLDER]
+//
+// Defaults: 24 rings, 20 presses, 40 s idle (0 skips it), the program of
+// this build. SIPp, Xvfb and xdotool must be installed.
 //
 // The program's side of the clock comes from its camera trace (the
 // tivok.camera.trace logging category, switched on here); the peers' side
