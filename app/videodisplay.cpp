@@ -169,6 +169,7 @@ void TForm_Main::BtnCamClick(int n)
         return;
     if (!Global::ProgramReady || TCam->isActive())
         return;
+    qCDebug(cameraTrace, "camera button %d pressed at %lld", n, cameraTraceTime());
     hideStatusLine();
     TagButton *button = BtnCam[n - 1];
     if (button->Tag != 0) {

@@ -7,7 +7,9 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +35,9 @@ struct ChildProcess::Pipes
     // The child's output: the child writes, this program reads.
     int outRead = -1;
     int outWrite = -1;
+    bool outClosed = false;
+    // Wakes the thread that waits for the child's output.
+    int wake = -1;
     bool open = false;
     pid_t pid = -1;
     bool ended = false;
@@ -59,6 +64,8 @@ ChildProcess::ChildProcess()
     } else {
         d->open = false;
     }
+    d->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    d->open = d->open && d->wake >= 0;
 }
 
 ChildProcess::~ChildProcess()
@@ -67,6 +74,7 @@ ChildProcess::~ChildProcess()
     closeFd(d->inWrite);
     closeFd(d->outRead);
     closeFd(d->outWrite);
+    closeFd(d->wake);
 }
 
 bool ChildProcess::pipesOpen() const
@@ -150,9 +158,39 @@ QByteArray ChildProcess::readAvailable()
         }
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            d->outClosed = true;
         break; // EAGAIN: nothing more now; 0: the child closed its output
     }
     return bytes;
+}
+
+bool ChildProcess::waitForOutput(int timeoutMs)
+{
+    pollfd fds[2] = {{d->wake, POLLIN, 0}, {d->outClosed ? -1 : d->outRead, POLLIN, 0}};
+    int ready = -1;
+    do {
+        ready = ::poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return false;
+    if (fds[0].revents & POLLIN) {
+        eventfd_t count = 0;
+        ::eventfd_read(d->wake, &count);
+    }
+    // A closed output (POLLHUP) is ready too: the read finds its end.
+    return fds[1].revents != 0;
+}
+
+void ChildProcess::wake()
+{
+    if (d->wake >= 0)
+        ::eventfd_write(d->wake, 1);
+}
+
+bool ChildProcess::outputClosed() const
+{
+    return d->outClosed;
 }
 
 bool ChildProcess::running()

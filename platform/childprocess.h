@@ -39,6 +39,17 @@ public:
     // waiting; empty when there is nothing (or the child closed its output).
     QByteArray readAvailable();
 
+    // Sleeps until the child's output has something to read or has been
+    // closed, until wake() is called, or until timeoutMs have passed (a
+    // negative timeout waits without limit). True when the output is ready
+    // to be read; wake-ups given meanwhile are all answered by this one.
+    bool waitForOutput(int timeoutMs);
+    // Cuts the current or next waitForOutput() short; safe from any thread.
+    void wake();
+    // A read has met the end of the child's output: it has ended or is
+    // ending, and waitForOutput() only waits for wake() and the time now.
+    bool outputClosed() const;
+
     // Whether the started child still runs; one that has ended is reaped.
     bool running();
 

@@ -1,6 +1,7 @@
 // Turns the engine's raw output, as it arrives tick by tick, into the texts
 // that are evaluated: prompts and line breaks become blanks, so a tick's
-// output is one text.
+// output is one text. A tick is one burst of output read together, or a
+// quiet slice in which nothing came while a line was held.
 //
 // A line the engine has not finished when a tick reads it is held back until
 // its line end arrives, so that a message cut by a tick boundary is still

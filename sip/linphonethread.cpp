@@ -43,7 +43,7 @@ void TLinphoneThread::release(int graceMs)
 
 void TLinphoneThread::wake()
 {
-    m_wake.release();
+    m_process.wake();
 }
 
 void TLinphoneThread::WriteThreadLog(const QString &text)
@@ -61,10 +61,10 @@ void TLinphoneThread::run()
     WriteToInputPipe(QString());
     if (!startEngine())
         return;
-    // The engine thread only moves bytes; it yields to everything else. Set
-    // after the start, as a child would inherit the idle scheduling.
-    setPriority(QThread::IdlePriority);
-    pollEngine();
+    // Normal scheduling on purpose: the thread sleeps until the engine
+    // writes, and an idle scheduling class would let a busy machine hold a
+    // ring back for as long as it stays busy.
+    readEngine();
 }
 
 bool TLinphoneThread::startEngine()
@@ -83,34 +83,40 @@ bool TLinphoneThread::startEngine()
     return true;
 }
 
-bool TLinphoneThread::engineEnded(int timeoutMs)
+int TLinphoneThread::waitLimitMs(const QDeadlineTimer &graceEnd) const
 {
-    // Sleep one slice, or less when asked to stop; the wake-ups that came
-    // meanwhile are all answered by this one.
-    if (m_wake.tryAcquire(1, timeoutMs))
-        m_wake.tryAcquire(m_wake.available());
-    return !m_process.running();
+    // A held line ages by quiet slices; a closed output leaves only the
+    // process to watch.
+    int limit = m_output.holding() || m_process.outputClosed() ? TimeSliceMs : EndCheckMs;
+    if (!graceEnd.isForever())
+        limit = int(qMin<qint64>(limit, qMax<qint64>(0, graceEnd.remainingTime())));
+    return limit;
 }
 
-void TLinphoneThread::pollEngine()
+void TLinphoneThread::readEngine()
 {
     QDeadlineTimer graceEnd(QDeadlineTimer::Forever);
-    bool graceStarted = false;
     for (;;) {
-        const bool ended = engineEnded(TimeSliceMs);
+        // Also before the wait: a wake-up that came during a burst has been
+        // used up by it, while its flags were set before it.
         if (m_abandon)
             return;
-        ConsoleAppWork();
-        if (ended) {
+        const bool ready = m_process.waitForOutput(waitLimitMs(graceEnd));
+        if (m_abandon)
+            return;
+        const QByteArray bytes = ready ? readBurst() : QByteArray();
+        // A slice without output still counts for a held line.
+        if (!bytes.isEmpty() || (!ready && m_output.holding()))
+            ConsoleAppWork(bytes);
+        if ((m_process.outputClosed() || !ready) && !m_process.running()) {
+            ConsoleAppWork(m_process.readAvailable());
             ResponseTimerTimer(m_output.flush());
             WriteThreadLog(QFileInfo(m_launch.enginePath).fileName() + QStringLiteral(" ended."));
             return;
         }
         if (m_released) {
-            if (!graceStarted) {
-                graceStarted = true;
+            if (graceEnd.isForever())
                 graceEnd.setRemainingTime(m_graceMs);
-            }
             if (graceEnd.hasExpired()) {
                 // Told to quit and still there: it will not end by itself.
                 m_process.kill();
@@ -120,9 +126,23 @@ void TLinphoneThread::pollEngine()
     }
 }
 
-void TLinphoneThread::ConsoleAppWork()
+QByteArray TLinphoneThread::readBurst()
 {
-    ResponseTimerTimer(m_output.tick(m_process.readAvailable()));
+    // The engine writes a message, its line end and its prompt in pieces
+    // that follow each other closely; they are evaluated as one text, as
+    // the engine meant them.
+    QByteArray bytes = m_process.readAvailable();
+    const QDeadlineTimer burstEnd(TimeSliceMs);
+    while (!m_process.outputClosed() && !burstEnd.hasExpired()
+           && m_process.waitForOutput(BurstGapMs)) {
+        bytes += m_process.readAvailable();
+    }
+    return bytes;
+}
+
+void TLinphoneThread::ConsoleAppWork(const QByteArray &bytes)
+{
+    ResponseTimerTimer(m_output.tick(bytes));
 }
 
 void TLinphoneThread::ResponseTimerTimer(const QString &text)

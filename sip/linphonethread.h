@@ -1,6 +1,8 @@
 // The engine thread: runs the console SIP engine as a child process with its
-// standard input and output on pipes, polls its output every 200 ms and
-// hands each tick's text over for evaluation.
+// standard input and output on pipes, sleeps until the engine writes and
+// hands what it wrote over for evaluation at once. A ring reaches the
+// program as soon as the engine reports it, and an idle engine costs no
+// wake-ups.
 //
 // Everything it reports leaves through its two signals, which the engine
 // control receives queued on its own thread, in the order they were raised.
@@ -9,7 +11,7 @@
 #include "engineoutput.h"
 #include "platform/childprocess.h"
 
-#include <QSemaphore>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -26,7 +28,7 @@ public:
     };
 
     explicit TLinphoneThread(const Launch &launch, QObject *parent = nullptr);
-    // Stops polling and joins the thread at once; an engine still running is
+    // Stops reading and joins the thread at once; an engine still running is
     // left to end by itself (it has been told to quit).
     ~TLinphoneThread() override;
 
@@ -40,8 +42,16 @@ public:
     // itself when it has not done so within graceMs.
     void release(int graceMs = 5000);
 
-    // The tick length: the engine is waited on in slices of this length.
+    // A line the engine has begun and not ended is handed over after this
+    // many quiet slices of this length (see EngineOutputAssembler).
     static constexpr int TimeSliceMs = 200;
+    // Without output, whether the engine still runs is looked at this often:
+    // its end normally shows as the end of its output at once, but a child
+    // of the engine that kept the output open would hide it.
+    static constexpr int EndCheckMs = 2000;
+    // Output that follows the last piece within this time belongs to the
+    // same text (a message and the prompt after it).
+    static constexpr int BurstGapMs = 10;
 
 signals:
     void OnResponseEvent(QObject *sender, const QString &text);
@@ -54,19 +64,18 @@ private:
     // The engine's command line as it is logged.
     QString commandLine() const;
     bool startEngine();
-    void pollEngine();
-    void ConsoleAppWork();
+    void readEngine();
+    QByteArray readBurst();
+    int waitLimitMs(const QDeadlineTimer &graceEnd) const;
+    void ConsoleAppWork(const QByteArray &bytes);
     void ResponseTimerTimer(const QString &text);
     void WriteThreadLog(const QString &text);
     void wake();
-    bool engineEnded(int timeoutMs);
 
     const Launch m_launch;
     // The engine's input and output. Its pipes are open from construction
     // to destruction, so any thread may write a command at any time.
     ChildProcess m_process;
-    // Cuts a slice of the poll short: the control has gone.
-    QSemaphore m_wake;
     EngineOutputAssembler m_output;
     std::atomic<bool> m_released {false};
     std::atomic<bool> m_abandon {false};

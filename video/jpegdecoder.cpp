@@ -74,7 +74,7 @@ QImage JpegDecoder::decodeOnce(const QByteArray &jpeg, QSize atLeast)
     const tjscalingfactor factor = reduction(width, height, atLeast);
     const int outWidth = TJSCALED(width, factor);
     const int outHeight = TJSCALED(height, factor);
-    QImage image(outWidth, outHeight, QImage::Format_RGB32);
+    QImage &image = canvas(QSize(outWidth, outHeight));
     if (image.isNull())
         return {};
     // Format_RGB32 is 0xffRRGGBB in native byte order.
@@ -88,6 +88,18 @@ QImage JpegDecoder::decodeOnce(const QByteArray &jpeg, QSize atLeast)
             return {};
     }
     return image;
+}
+
+QImage &JpegDecoder::canvas(QSize size)
+{
+    for (QImage &kept : m_canvases) {
+        if (kept.size() == size && kept.isDetached())
+            return kept;
+    }
+    QImage &fresh = m_canvases[m_nextCanvas];
+    m_nextCanvas = (m_nextCanvas + 1) % m_canvases.size();
+    fresh = QImage(size, QImage::Format_RGB32);
+    return fresh;
 }
 
 #else

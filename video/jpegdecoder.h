@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <array>
+
 class JpegDecoder
 {
 public:
@@ -25,6 +27,13 @@ public:
 
 private:
     QImage decodeOnce(const QByteArray &jpeg, QSize atLeast);
+    // A picture of that size to decode into: a kept one that nobody else
+    // holds any more, else a new one, which is kept for later.
+    QImage &canvas(QSize size);
 
     void *m_handle = nullptr; // the JPEG library's decompressor
+    // Two, as the one shown last is still held while the next is decoded:
+    // a camera's pictures then cost no allocation each.
+    std::array<QImage, 2> m_canvases;
+    size_t m_nextCanvas = 0;
 };

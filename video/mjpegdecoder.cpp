@@ -2,15 +2,9 @@
 
 #include "mjpegdecoderthread.h"
 
-#include <QTimer>
-
 TMJPEGDecoder::TMJPEGDecoder(QObject *parent)
     : QObject(parent)
-    , ConnectTimer(new QTimer(this))
-{
-    ConnectTimer->setInterval(1000);
-    connect(ConnectTimer, &QTimer::timeout, this, &TMJPEGDecoder::ConnectTimerTimer);
-}
+{ }
 
 TMJPEGDecoder::~TMJPEGDecoder()
 {
@@ -43,9 +37,10 @@ bool TMJPEGDecoder::isStreaming() const
 void TMJPEGDecoder::StartThread()
 {
     if (Thread && !Thread->isFinished()) {
+        // Its end starts the new link (ThreadTerminated); the two never
+        // overlap, so the old camera's last events come before the new one's.
         Thread->setActive(false);
         Connecting = true;
-        ConnectTimer->start();
         return;
     }
     Thread.reset(); // a worker that has ended but whose end is not yet handled
@@ -60,20 +55,14 @@ void TMJPEGDecoder::StartThread()
     Connecting = false;
 }
 
-void TMJPEGDecoder::ConnectTimerTimer()
-{
-    if (Connecting)
-        StartThread();
-    else
-        ConnectTimer->stop();
-}
-
 void TMJPEGDecoder::ThreadTerminated(quint64 worker)
 {
     if (worker != m_threadNumber || !Thread)
         return;
     Thread.reset();
     FConnected = false;
+    if (Connecting)
+        StartThread();
 }
 
 void TMJPEGDecoder::ThreadFrame(const QByteArray &frame)

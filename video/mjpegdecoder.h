@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QTimer;
 class TMJPEGDecoderThread;
 
 class TMJPEGDecoder : public QObject
@@ -20,7 +19,7 @@ public:
     ~TMJPEGDecoder() override;
 
     // Starts the stream of the link; a running one is stopped first and the
-    // new one follows within a second after it has ended. Returns at once.
+    // new one starts the moment it has ended. Returns at once.
     void Connect(const QString &URL, const QString &Passw);
     // Stops the stream and cancels a pending start. Returns at once.
     void Disconnect();
@@ -34,8 +33,8 @@ public:
     bool isStreaming() const;
 
 signals:
-    // The frame is only valid during the signal's delivery (the worker
-    // waits until it has been handled). The worker's end and a frame
+    // One frame at a time: the worker reads the next meanwhile and hands it
+    // over once this one has been handled. The worker's end and a frame
     // time-out deliver an empty frame.
     void OnFrame(const QByteArray &frame);
     void OnMessage(const QString &text);
@@ -49,7 +48,6 @@ signals:
 
 private:
     void StartThread();
-    void ConnectTimerTimer();
     void ThreadTerminated(quint64 worker);
     void ThreadFrame(const QByteArray &frame);
     void ThreadState(int state);
@@ -60,6 +58,6 @@ private:
     QString FAuthString;
     std::unique_ptr<TMJPEGDecoderThread> Thread;
     quint64 m_threadNumber = 0;
-    QTimer *ConnectTimer = nullptr;
+    // A link waits for the old worker's end, which starts it.
     bool Connecting = false;
 };

@@ -54,7 +54,14 @@ void TMJPEGDecoderThread::detach()
     m_handOver->handled.notify_all();
 }
 
-void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call)
+void TMJPEGDecoderThread::waitForHandOvers()
+{
+    std::unique_lock lock(m_handOver->mutex);
+    m_handOver->handled.wait(
+        lock, [this] { return m_handOver->detached || m_handOver->done >= m_handOver->posted; });
+}
+
+void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call, Delivery delivery)
 {
     const std::shared_ptr<HandOver> handOver = m_handOver;
     QObject *receiver = m_receiver.data();
@@ -72,13 +79,18 @@ void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call)
     }
     quint64 ticket = 0;
     {
-        std::lock_guard lock(handOver->mutex);
+        // A frame still under way holds the next hand-over back.
+        std::unique_lock lock(handOver->mutex);
+        handOver->handled.wait(
+            lock, [&] { return handOver->detached || handOver->done >= handOver->posted; });
         if (handOver->detached)
             return;
         ticket = ++handOver->posted;
     }
-    // The call captures data of this thread by reference; it is only made
-    // while this thread still waits, which the detached test guarantees.
+    // A waited call may capture data of this thread by reference; it is
+    // only made while this thread still waits, which the detached test
+    // guarantees. A posted call owns what it uses, and the worker waits for
+    // it before it ends (waitForHandOvers).
     QMetaObject::invokeMethod(
         receiver,
         [handOver, call, ticket] {
@@ -94,6 +106,8 @@ void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call)
             handOver->handled.notify_all();
         },
         Qt::QueuedConnection);
+    if (delivery == Delivery::Posted)
+        return;
     std::unique_lock lock(handOver->mutex);
     handOver->handled.wait(lock, [&] { return handOver->detached || handOver->done >= ticket; });
 }
@@ -102,11 +116,14 @@ void TMJPEGDecoderThread::SendFrame(const QByteArray &frame)
 {
     // A worker that has been told to stop delivers no more pictures, only
     // the empty frame of its end.
+    // The frame's bytes are shared with the call, not copied.
     if (FrameProc)
-        runOnReceiver([this, &frame] {
-            if (FActive || frame.isEmpty())
-                FrameProc(frame);
-        });
+        runOnReceiver(
+            [this, frame] {
+                if (FActive || frame.isEmpty())
+                    FrameProc(frame);
+            },
+            Delivery::Posted);
 }
 
 void TMJPEGDecoderThread::SendEmptyFrame()
@@ -307,6 +324,7 @@ void TMJPEGDecoderThread::run()
     }
     SendEmptyFrame();
     CloseConnection();
+    waitForHandOvers();
     FActive = false;
     FConnected = false;
 }

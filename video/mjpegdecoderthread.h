@@ -18,8 +18,9 @@
 #include <memory>
 #include <mutex>
 
-// The callbacks run on the owner's thread while the worker waits. The frame
-// is only valid during the call.
+// The callbacks run on the owner's thread, one at a time and in order. The
+// worker waits for each state and message; while a frame is being handled
+// it reads the next one, and hands that over only once this one is done.
 using TStreamProc = std::function<void(const QByteArray &Stream)>;
 using TMessageProc = std::function<void(bool Error, const QString &Msg)>;
 using TStateProc = std::function<void(int State)>;
@@ -80,7 +81,14 @@ private:
     void SendEmptyFrame();
     void SendState(int state);
     void SendMessage(bool error, const QString &text);
-    void runOnReceiver(const std::function<void()> &call);
+    // Waited: returns once the call has been made. Posted: returns at once,
+    // so that the worker reads the next frame while the receiver shows this
+    // one; the hand-over after it waits for it. Either way at most one
+    // hand-over is under way, and they are made in the order given.
+    enum class Delivery { Waited, Posted };
+    void runOnReceiver(const std::function<void()> &call, Delivery delivery = Delivery::Waited);
+    // Returns once every hand-over given has been made (or released).
+    void waitForHandOvers();
     bool frameOverdue() const;
 
     std::atomic<bool> FConnected {false};

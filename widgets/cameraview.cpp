@@ -2,6 +2,16 @@
 
 #include <QPainter>
 
+#include <chrono>
+
+Q_LOGGING_CATEGORY(cameraTrace, "tivok.camera.trace", QtWarningMsg)
+
+qint64 cameraTraceTime()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 CameraView::CameraView(QWidget *parent)
     : QWidget(parent)
 {
@@ -13,6 +23,7 @@ CameraView::CameraView(QWidget *parent)
 void CameraView::setPicture(const QImage &picture)
 {
     m_picture = picture;
+    ++m_pictureNumber;
     update();
 }
 
@@ -31,4 +42,9 @@ void CameraView::paintEvent(QPaintEvent *)
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), m_picture);
+    if (m_paintedNumber != m_pictureNumber) {
+        m_paintedNumber = m_pictureNumber;
+        qCDebug(cameraTrace, "picture %dx%d painted at %lld", m_picture.width(), m_picture.height(),
+                cameraTraceTime());
+    }
 }

@@ -2,7 +2,15 @@
 #pragma once
 
 #include <QImage>
+#include <QLoggingCategory>
 #include <QWidget>
+
+// Off unless asked for (QT_LOGGING_RULES="tivok.camera.trace.debug=true"):
+// when each new picture reaches the screen and when a camera button is
+// pressed, with the wall-clock time in microseconds, for the latency
+// benchmark that sets the peers' times beside them.
+Q_DECLARE_LOGGING_CATEGORY(cameraTrace)
+qint64 cameraTraceTime();
 
 class CameraView : public QWidget
 {
@@ -20,4 +28,7 @@ protected:
 
 private:
     QImage m_picture;
+    // Counts the pictures set, so that the trace names each one once.
+    quint64 m_pictureNumber = 0;
+    quint64 m_paintedNumber = 0;
 };

@@ -3,7 +3,10 @@
 
 #include "platform/childprocess.h"
 
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -36,6 +39,7 @@ private slots:
     void childThatHasEndedRefusesWrites();
     void fullPipeRefusesRatherThanWaits();
     void tooLongForOneWriteIsRefused();
+    void waitEndsWithOutputWakeOrEnd();
 };
 
 void TestChildProcess::linesGoInAndOut()
@@ -121,6 +125,40 @@ void TestChildProcess::tooLongForOneWriteIsRefused()
     QVERIFY(child.write("after\n"));
     QCOMPARE(readUntil(child, "after\n"), QByteArray(4095, 'x') + "\nafter\n");
     child.kill();
+}
+
+void TestChildProcess::waitEndsWithOutputWakeOrEnd()
+{
+    // The waits have a limit far beyond any load, so a wait that misses its
+    // event shows as false rather than as a hung test.
+    constexpr int Limit = 60000;
+    ChildProcess child;
+    QVERIFY(child.start(QStringLiteral("/bin/cat"), {}));
+    // A wake given before the wait answers it, and only that one wait.
+    child.wake();
+    child.wake();
+    QVERIFY(!child.waitForOutput(Limit));
+    QVERIFY(!child.waitForOutput(0));
+    // A wake from another thread cuts a wait without limit short.
+    std::unique_ptr<QThread> waker(QThread::create([&child] {
+        QThread::msleep(50);
+        child.wake();
+    }));
+    waker->start();
+    QVERIFY(!child.waitForOutput(-1));
+    waker->wait();
+    // Output wakes the wait.
+    QVERIFY(child.write("line\n"));
+    QVERIFY(child.waitForOutput(Limit));
+    QCOMPARE(readUntil(child, "line\n"), QByteArray("line\n"));
+    QVERIFY(!child.outputClosed());
+    // So does the end of the output: the read finds it.
+    child.kill();
+    QVERIFY(child.waitForOutput(Limit));
+    QCOMPARE(child.readAvailable(), QByteArray());
+    QVERIFY(child.outputClosed());
+    // From then on only a wake or the time ends a wait.
+    QVERIFY(!child.waitForOutput(0));
 }
 
 QTEST_GUILESS_MAIN(TestChildProcess)

@@ -8,10 +8,10 @@
 
 namespace {
 
-QByteArray jpeg(int width, int height)
+QByteArray jpeg(int width, int height, QColor colour = Qt::darkGreen)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -43,6 +43,7 @@ private slots:
     void refused_data();
     void refused();
     void colours();
+    void heldPicturesKeepTheirPixels();
 };
 
 void TestJpegDecoder::size_data()
@@ -102,6 +103,34 @@ void TestJpegDecoder::colours()
     QVERIFY2(qAbs(pixel.red() - 200) < 8 && qAbs(pixel.green() - 30) < 8
                  && qAbs(pixel.blue() - 40) < 8,
              qPrintable(pixel.name()));
+}
+
+void TestJpegDecoder::heldPicturesKeepTheirPixels()
+{
+    // The decoder decodes into pictures it keeps; one that is still held
+    // (on screen, or by anyone) must never be decoded over, whatever
+    // follows it. Pictures of one size and of another, in turn.
+    const QList<QColor> colours {Qt::red, Qt::blue, Qt::green, Qt::yellow, Qt::cyan};
+    JpegDecoder decoder;
+    QList<QImage> held;
+    for (int n = 0; n < 2 * colours.size(); ++n) {
+        const QColor colour = colours.at(n % colours.size());
+        QImage image = decoder.decode(jpeg(n % 3 == 2 ? 320 : 160, 120, colour));
+        QVERIFY(!image.isNull());
+        // Every second picture is dropped at once, as a frame check does.
+        if (n % 2 == 0)
+            held.append(image);
+    }
+    for (int n = 0; n < held.size(); ++n) {
+        const QColor expected = colours.at((2 * n) % colours.size());
+        const QColor shown = held.at(n).pixelColor(5, 5);
+        QVERIFY2(qAbs(shown.red() - expected.red()) < 24
+                     && qAbs(shown.green() - expected.green()) < 24
+                     && qAbs(shown.blue() - expected.blue()) < 24,
+                 qPrintable(QStringLiteral("picture %1 shows %2 instead of %3")
+                                .arg(n)
+                                .arg(shown.name(), expected.name())));
+    }
 }
 
 QTEST_MAIN(TestJpegDecoder)

@@ -284,6 +284,16 @@ void TestMjpegDecoder::newLinkWhileStreaming()
     QTRY_VERIFY_WITH_TIMEOUT(client.recorder.frames.size() >= 3, Long);
     client.decoder->Connect(second.url(), QString());
     QVERIFY(client.decoder->isConnecting());
+    // The new worker starts the moment the old one has ended: the new link
+    // never waits with no worker at all.
+    bool waitedWithoutWorker = false;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (second.requests().isEmpty() && waiting.elapsed() < Long) {
+        waitedWithoutWorker |= client.decoder->isConnecting() && !client.decoder->hasWorker();
+        QTest::qWait(2);
+    }
+    QVERIFY(!waitedWithoutWorker);
     QTRY_VERIFY_WITH_TIMEOUT(!second.requests().isEmpty(), Long);
     QTRY_VERIFY_WITH_TIMEOUT(client.recorder.frames.last() == "\xff\xd8 b", Long);
 
@@ -330,7 +340,7 @@ void TestMjpegDecoder::pendingStart()
     QTRY_VERIFY_WITH_TIMEOUT(client.recorder.has("state: disconnected"), Long);
     if (cancel) {
         QTRY_VERIFY_WITH_TIMEOUT(!client.decoder->hasWorker(), Long);
-        QTest::qWait(1500); // more than one tick of the restart timer
+        QTest::qWait(1500); // time for a wrongly started worker to show
         QVERIFY(!client.decoder->hasWorker());
         QCOMPARE(third.connectionCount(), 0);
     } else {

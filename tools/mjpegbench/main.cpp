@@ -1,6 +1,6 @@
 // Camera path benchmark: streams JPEG frames from a local MJPEG server
-// through the stream client and the display path (check, decode, scale to
-// the picture's size) and compares, in the same run, with ffmpeg reading
+// through the stream client and the display path (check, decode, draw into
+// the picture) and compares, in the same run, with ffmpeg reading
 // and decoding the same stream and with the bare decode of the same frames.
 //
 //   mjpegbench [--frames N] [--rounds N] [--soak N] [--ffmpeg PATH]
@@ -166,12 +166,17 @@ QString streamUrl(quint16 port, int sizeIndex, long frames)
 
 // The client and the display path of the main window: the window's own frame
 // check and decoder, and the same stretched drawing as the camera picture.
+// Reduced: the picture at the main window's default size, the frames decoded
+// no larger than it. Else a picture as large as the frame, which is decoded
+// at full size (a large window, or a frame no larger than the picture).
 Figures clientPath(quint16 port, int sizeIndex, long frames, bool reduced,
                    std::vector<long> *residentTrace = nullptr)
 {
     TMJPEGDecoder client;
     JpegDecoder decoder;
-    QImage canvas(PictureSize, QImage::Format_RGB32);
+    const Size frameSize = Sizes[sizeIndex];
+    QImage canvas(reduced ? PictureSize : QSize(frameSize.width, frameSize.height),
+                  QImage::Format_RGB32);
     QEventLoop loop;
     Figures figures;
     long bad = 0;
@@ -351,7 +356,7 @@ int main(int argc, char *argv[])
             best(ceiling, bareDecode(frames[size_t(index)], count));
         }
         print("client + display, decode at picture size", reduced);
-        print("client + display, full-size decode", full);
+        print("client + display, full-size decode and picture", full);
         if (viaFfmpeg.frames > 0)
             print("ffmpeg -f mpjpeg -i <stream> -f null -", viaFfmpeg);
         else
