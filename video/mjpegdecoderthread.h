@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cameraconnection.h"
+#include "httpdigest.h"
 #include "mjpegprotocol.h"
 
 #include <QElapsedTimer>
@@ -46,6 +47,9 @@ public:
     // Header lines kept from one response; a server that never ends its
     // header is cut off here.
     static constexpr int MaxHeaderLines = 100;
+    // Requests in a row that answer a new Digest challenge at once; a
+    // server that challenges without end waits the retry pause after them.
+    static constexpr int MaxChallengeRounds = 3;
 
     // The callbacks run on the thread of receiver, which must outlive the
     // worker or detach() it first.
@@ -72,8 +76,17 @@ protected:
 private:
     struct HandOver;
 
+    // How the request and its response header went.
+    enum class Handshake {
+        Answered, // a response to act on (a stream, or a state reported)
+        Failed, // nothing usable came back
+        Challenged, // a Digest challenge to answer on a new connection
+    };
+
     bool EnsureConnected();
-    bool ClientConnected();
+    Handshake ClientConnected();
+    QString authorization();
+    bool takeDigestChallenge();
     void ReadFrame(qint64 length);
     void CloseConnection();
     void SendFrame(const QByteArray &frame);
@@ -93,6 +106,9 @@ private:
     quint16 m_port = 80;
     QString FAuthStr;
     QString FURL;
+    HttpDigest::Session m_digest;
+    bool m_digestRejected = false; // the last Digest answer was refused
+    int m_challengeRounds = 0;
     QElapsedTimer FrameTime;
     TStreamProc FrameProc;
     TMessageProc MessageProc;
