@@ -38,6 +38,16 @@ struct TDoor
     bool operator==(const TDoor &) const = default;
 };
 
+// How the engine sends a door code in a call. Tones in the audio work with
+// every intercom; newer ones may want the digits as RTP events (RFC 4733)
+// or SIP INFO requests, which a microphone at the door cannot fake.
+namespace DtmfMethod {
+inline constexpr qint32 Tones = 0;
+inline constexpr qint32 Rfc4733 = 1;
+inline constexpr qint32 SipInfo = 2;
+inline constexpr qint32 Count = 3;
+} // namespace DtmfMethod
+
 struct TConfig
 {
     QString SIPserverIP;
@@ -63,6 +73,7 @@ struct TConfig
     bool ChMinimizeOnStart = true;
     QString CurrentLanguageISO;
     QString LocalRing;
+    qint32 DtmfMethod = 0; // how door codes are sent, a DtmfMethod value
 
     bool operator==(const TConfig &) const = default;
 };

@@ -155,6 +155,9 @@ void TForm_Settings::FormShow()
     // A mode the program does not know shows as the local network.
     QAbstractButton *mode = RadioItems->button(c.NATcase);
     (mode ? mode : RadioItems->button(0))->setChecked(true);
+    // So does a DTMF method it does not know: it sends tones.
+    DtmfMethodBox->setCurrentIndex(
+        c.DtmfMethod >= 0 && c.DtmfMethod < DtmfMethod::Count ? c.DtmfMethod : DtmfMethod::Tones);
 
     ComboBoxEx1->setCurrentIndex(SettingsLanguages::indexOf(c.CurrentLanguageISO));
 
@@ -391,6 +394,7 @@ void TForm_Settings::Button3Click()
         edit->clear();
     Edit19->setText(DefaultPort);
     RadioItems->button(0)->setChecked(true);
+    DtmfMethodBox->setCurrentIndex(DtmfMethod::Tones);
 
     {
         const QSignalBlocker blocker(TabSet1);
@@ -438,6 +442,7 @@ void TForm_Settings::Button1Click()
     }
     c.SIPserverPassword = m_held.HesloSIP;
     c.NATcase = qMax(0, RadioItems->checkedId());
+    c.DtmfMethod = DtmfMethodBox->currentIndex();
     c.LocalRing = ComboBox1->currentText();
     c.ChMinimizeOnStart = MinimizeOnStart->isChecked();
     if (m_doors.count() >= 1 && m_doors.count() <= MaxDoors)

@@ -37,6 +37,7 @@ TConfig fullConfig()
     c.ChMinimizeOnStart = false;
     c.CurrentLanguageISO = QStringLiteral("cs");
     c.LocalRing = QStringLiteral("ring.wav");
+    c.DtmfMethod = DtmfMethod::SipInfo;
     c.Doors = MaxDoors;
     for (int d = 0; d < MaxDoors; ++d) {
         TDoor &door = c.Door[d];
@@ -92,6 +93,7 @@ void TestConfigFile::defaultsWithoutFile()
     QCOMPARE(c.SIPproxyIP, QString());
     QCOMPARE(c.SIPproxyPort, 5060);
     QCOMPARE(c.NATcase, 0);
+    QCOMPARE(c.DtmfMethod, DtmfMethod::Tones);
     QCOMPARE(c.SIPserverAccount, QStringLiteral("Zq7"));
     QCOMPARE(c.SIPserverPassword, QStringLiteral("rtR"));
     QCOMPARE(c.Doors, 1);
@@ -235,6 +237,7 @@ void TestConfigFile::handEditedFile()
     QCOMPARE(c.SIPserverAccount, QString());
     QCOMPARE(c.SIPserverPassword, QString());
     QCOMPARE(c.NATcase, 2);
+    QCOMPARE(c.DtmfMethod, DtmfMethod::Tones); // a file from before the setting
     QCOMPARE(c.Doors, 2);
     QCOMPARE(c.Door[0].DoorName, QStringLiteral("Front gate"));
     QCOMPARE(c.Door[0].DoorPhoneIP, QStringLiteral("192.168.1.250"));

@@ -52,6 +52,8 @@ void TestSettingsSave::saveWritesConfigAndRestartsOnce()
     for (const auto &[e, text] : typed)
         e->setText(text);
     m_form->RadioItems->button(1)->setChecked(true);
+    QCOMPARE(m_form->DtmfMethodBox->currentIndex(), int(DtmfMethod::Tones)); // not in the file
+    m_form->DtmfMethodBox->setCurrentIndex(DtmfMethod::Rfc4733);
     m_form->ComboBoxEx1->setCurrentIndex(7);
     m_form->ComboBox1->setCurrentIndex(m_form->ComboBox1->findText("zvonek.wav"));
     m_form->MinimizeOnStart->setChecked(true);
@@ -78,6 +80,7 @@ void TestSettingsSave::saveWritesConfigAndRestartsOnce()
     expected.Public_IP = "127.0.1.5";
     expected.STUN_IP = "127.0.1.6";
     expected.NATcase = 1;
+    expected.DtmfMethod = DtmfMethod::Rfc4733;
     expected.CurrentLanguageISO = "cs";
     expected.LocalRing = "zvonek.wav";
     expected.ChMinimizeOnStart = true;
