@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cameraconnection.h"
+#include "cameraworker.h"
 #include "httpdigest.h"
 #include "mjpegprotocol.h"
 
@@ -25,7 +26,7 @@ using TStreamProc = std::function<void(const QByteArray &Stream)>;
 using TMessageProc = std::function<void(bool Error, const QString &Msg)>;
 using TStateProc = std::function<void(int State)>;
 
-class TMJPEGDecoderThread : public QThread
+class TMJPEGDecoderThread : public CameraWorker
 {
     Q_OBJECT
 public:
@@ -59,16 +60,16 @@ public:
     ~TMJPEGDecoderThread() override;
 
     // Prepares the link; call before start(). Does nothing while streaming.
-    void Connect(const QString &URL, const QString &AuthString);
+    void Connect(const QString &URL, const QString &AuthString) override;
 
     bool Connected() const { return FConnected.load(); }
-    bool Active() const { return FActive.load(); }
+    bool Active() const override { return FActive.load(); }
     // Clearing it also cuts short any wait of the worker.
-    void setActive(bool active);
+    void setActive(bool active) override;
 
     // No callback runs from now on; a hand-over in progress returns at once.
     // Call on the receiver's thread.
-    void detach();
+    void detach() override;
 
 protected:
     void run() override; // the worker loop
