@@ -38,6 +38,10 @@ def main():
     parser.add_argument("--password")
     parser.add_argument("--auth", choices=["digest", "basic"], default="digest")
     parser.add_argument("--path", default="/stream")
+    parser.add_argument("--pattern", default="ball",
+                        help="videotestsrc pattern; the benchmark uses a moving one")
+    parser.add_argument("--motion", type=int, default=0,
+                        help="pixels the pattern moves a frame (videotestsrc horizontal-speed)")
     args = parser.parse_args()
 
     Gst.init(None)
@@ -46,7 +50,7 @@ def main():
     server.set_service("0")
     factory = GstRtspServer.RTSPMediaFactory()
     factory.set_launch(
-        f"( videotestsrc is-live=true pattern=ball "
+        f"( videotestsrc is-live=true pattern={args.pattern} horizontal-speed={args.motion} "
         f"! video/x-raw,width={args.width},height={args.height},framerate={args.fps}/1 "
         f"! valve name=valve ! videoconvert ! {ENCODERS[args.codec]} )")
     factory.set_shared(True)
