@@ -184,6 +184,8 @@ const DoorField DoorFields[] = {
      .textDefault = "250",
      .logged = true},
     {.key = "DoorPhoneIncommingCallNumber", .field = &TDoor::DoorPhoneIncommingCallNumber},
+    // Not in the start-up log: a link may carry a password of its own.
+    {.key = "DoorPhoneVideoLink", .field = &TDoor::DoorPhoneVideoLink},
 };
 
 // A relay code opens a door: it is a secret like a password.

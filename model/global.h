@@ -33,6 +33,9 @@ struct TDoor
     QString DoorPhonePassword; // key form, ready-made HTTP Basic credentials
     QString DoorPhoneCallNumber;
     QString DoorPhoneIncommingCallNumber;
+    // The intercom camera's own link (an RTSP one, say); empty for the
+    // usual http://DoorPhoneIP:DoorPhonePort/video.mjpg.
+    QString DoorPhoneVideoLink;
     std::array<TRelay, RelayCount> Rele {};
 
     bool operator==(const TDoor &) const = default;

@@ -195,7 +195,7 @@ void TForm_Settings::fillRingTones()
 
 QList<QLineEdit *> TForm_Settings::doorEdits() const
 {
-    QList<QLineEdit *> edits {Edit21, Edit1, Edit15, Edit2, Edit31, Edit16};
+    QList<QLineEdit *> edits {Edit21, Edit1, Edit15, Edit2, Edit31, Edit16, VideoLinkEdit};
     for (const SettingsLockSection *section : LockSections)
         edits << section->DtmfEdit << section->LinkEdit << section->UserEdit
               << section->PasswordEdit;
@@ -250,6 +250,7 @@ QList<TForm_Settings::DoorBinding> TForm_Settings::doorBindings() const
     return {{doorField(u"DoorName"), Edit21},
             {doorField(u"DoorPhoneIP"), Edit1},
             {doorField(u"DoorPhonePort"), Edit15},
+            {doorField(u"DoorPhoneVideoLink"), VideoLinkEdit},
             {doorField(u"DoorPhoneCallNumber"), Edit2},
             {doorField(u"DoorPhoneIncommingCallNumber"), Edit31}};
 }

@@ -71,6 +71,7 @@ public:
     QLineEdit *Edit21 = nullptr; // name
     QLineEdit *Edit1 = nullptr; // address
     QLineEdit *Edit15 = nullptr; // video port
+    QLineEdit *VideoLinkEdit = nullptr; // the intercom camera's own link
     QLineEdit *Edit2 = nullptr; // call number
     QLineEdit *Edit31 = nullptr; // substitute incoming number
     QLineEdit *Edit16 = nullptr; // web password

@@ -284,6 +284,7 @@ void TForm_Settings::buildControls()
     Edit15 = newEdit(doorBox, "Edit15");
     Edit15->setValidator(digitsOnly);
     Edit15->setMaxLength(5);
+    VideoLinkEdit = newEdit(doorBox, "VideoLink");
     Edit2 = newEdit(doorBox, "Edit2");
     Edit31 = newEdit(doorBox, "Edit31");
     Edit16 = newEdit(doorBox, "Edit16");
@@ -298,6 +299,10 @@ void TForm_Settings::buildControls()
                      "komunikátoru (povinná položka)")},
          {Edit15, QT_TR_NOOP("Video Port komunikátoru:"),
           QT_TR_NOOP("Síťový Port servisního rozhraní komunikátoru. Defaultně '80'")},
+         {VideoLinkEdit, QT_TR_NOOP("Link na video komunikátoru:"),
+          QT_TR_NOOP("Vlastní link na kameru komunikátoru, například RTSP "
+                     "(rtsp://192.168.1.250:554/stream). Prázdný: MJPEG na IP adrese a video "
+                     "portu komunikátoru.")},
          {Edit2, QT_TR_NOOP("Telefonní číslo komunikátoru:"),
           QT_TR_NOOP("Telefonní číslo pod kterým je komunikátor zaregistrovaný na SIP "
                      "serveru. (většinou jeho Uživatelské jméno)")},

@@ -47,6 +47,8 @@ TConfig fullConfig()
         door.DoorPhonePassword = EncodeCredentials(QStringLiteral("admin"), QString::number(d));
         door.DoorPhoneCallNumber = QString::number(100 + d);
         door.DoorPhoneIncommingCallNumber = d % 2 ? QString::number(900 + d) : QString();
+        door.DoorPhoneVideoLink
+            = d % 3 ? QStringLiteral("rtsp://u:p@10.2.0.%1/stream").arg(d) : QString();
         for (int n = 0; n < RelayCount; ++n) {
             TRelay &relay = door.Rele[n];
             relay.ReleTone = QStringLiteral("*%1%2#").arg(d).arg(n);
