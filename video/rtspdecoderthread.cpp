@@ -71,6 +71,7 @@ struct TRtspDecoderThread::Stream
     AVPacket *packet = av_packet_alloc();
     int videoIndex = -1;
     bool connected = false; // the server plays: the "connected" state was sent
+    bool pictured = false; // a picture has been decoded
     Clock::time_point lastPicture;
 
     Stream() = default;
@@ -368,14 +369,18 @@ void TRtspDecoderThread::deliver(Stream &stream)
     const int stride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
     sws_scale(stream.scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
     stream.lastPicture = Clock::now();
+    stream.pictured = true;
     SendPicture(picture);
 }
 
 TRtspDecoderThread::Outcome TRtspDecoderThread::play(Stream &stream)
 {
     while (m_shared->active) {
-        // A picture is due within the frame time-out of the last one.
-        setDeadline(stream.lastPicture + std::chrono::milliseconds(FrameTimeout));
+        // A picture is due within the frame time-out of the last one. The
+        // first may wait for the stream's next key frame, which cameras send
+        // every few seconds only: it has the connect time-out.
+        setDeadline(stream.lastPicture
+                    + std::chrono::milliseconds(stream.pictured ? FrameTimeout : ConnectTimeout));
         const int read = av_read_frame(stream.format, stream.packet);
         if (!m_shared->active)
             return Outcome::Stopped;

@@ -19,9 +19,9 @@ gi.require_version("GstRtspServer", "1.0")
 from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
 
 ENCODERS = {
-    "h264": "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10 bframes=0 "
+    "h264": "x264enc tune=zerolatency speed-preset=ultrafast key-int-max={key} bframes=0 "
             "! rtph264pay name=pay0 pt=96 config-interval=1",
-    "h265": "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=10 "
+    "h265": "x265enc tune=zerolatency speed-preset=ultrafast key-int-max={key} "
             "! rtph265pay name=pay0 pt=96 config-interval=1",
     # RTP carries only JPEG pictures of 4:2:0 or 4:2:2 colour (RFC 2435).
     "mjpeg": "video/x-raw,format=I420 ! jpegenc quality=80 ! rtpjpegpay name=pay0 pt=26",
@@ -38,6 +38,8 @@ def main():
     parser.add_argument("--password")
     parser.add_argument("--auth", choices=["digest", "basic"], default="digest")
     parser.add_argument("--path", default="/stream")
+    parser.add_argument("--key-interval", type=int, default=10,
+                        help="pictures from one key frame to the next (H.264, H.265)")
     parser.add_argument("--pattern", default="ball",
                         help="videotestsrc pattern; the benchmark uses a moving one")
     parser.add_argument("--motion", type=int, default=0,
@@ -52,7 +54,8 @@ def main():
     factory.set_launch(
         f"( videotestsrc is-live=true pattern={args.pattern} horizontal-speed={args.motion} "
         f"! video/x-raw,width={args.width},height={args.height},framerate={args.fps}/1 "
-        f"! valve name=valve ! videoconvert ! {ENCODERS[args.codec]} )")
+        f"! valve name=valve ! videoconvert ! "
+        f"{ENCODERS[args.codec].format(key=args.key_interval)} )")
     factory.set_shared(True)
     valves = []
     factory.connect("media-configure",

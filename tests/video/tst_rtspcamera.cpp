@@ -65,6 +65,7 @@ class TestRtspCamera : public QObject
 private slots:
     void stream_data();
     void stream();
+    void firstPictureWaitsForAKeyFrame();
     void timeOutWhenTheServerStopsSending();
     void stopWhileTheServerIsSilent();
     void silentServerIsLeftAfterTheConnectTimeOut();
@@ -140,6 +141,28 @@ void TestRtspCamera::stream()
         if (!password.isEmpty())
             QVERIFY2(!event.contains(password), qPrintable(event));
     }
+}
+
+void TestRtspCamera::firstPictureWaitsForAKeyFrame()
+{
+    // A key frame every 4 s, as many cameras send them; the second viewer
+    // joins the running stream between two and can show nothing until the
+    // next one, longer than the frame time-out.
+    RtspCamera camera({QStringLiteral("--codec"), QStringLiteral("h264"),
+                       QStringLiteral("--key-interval"), QStringLiteral("60")});
+    QVERIFY(camera.waitForPort());
+    Client first;
+    first.decoder.Connect(camera.url(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!first.pictures.isEmpty(), Long);
+    QTest::qWait(500);
+    Client second;
+    second.decoder.Connect(camera.url(), QString());
+    QTRY_VERIFY2_WITH_TIMEOUT(second.pictures.size() >= 5,
+                              qPrintable(second.recorder.events.join(" | ")), Long);
+    QVERIFY2(!second.recorder.has(QStringLiteral("state: timeout")),
+             qPrintable(second.recorder.events.join(" | ")));
+    QVERIFY(second.stop());
+    QVERIFY(first.stop());
 }
 
 void TestRtspCamera::timeOutWhenTheServerStopsSending()
