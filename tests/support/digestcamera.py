@@ -17,7 +17,7 @@ import sys
 import threading
 import time
 
-HASHES = {"MD5": "md5", "SHA-256": "sha256"}
+HASHES = {"MD5": "md5", "SHA-256": "sha256", "MD5-sess": "md5", "SHA-256-sess": "sha256"}
 
 
 def parse_fields(value):
@@ -62,6 +62,8 @@ class Camera:
         if f["username"] != self.args.user or f.get("opaque") != "cam-opaque":
             return "bad"
         ha1 = self.digest(f"{self.args.user}:{self.args.realm}:{self.args.password}")
+        if self.args.algorithm.endswith("-sess"):
+            ha1 = self.digest(f"{ha1}:{f['nonce']}:{f['cnonce']}")
         ha2 = self.digest(f"GET:{f['uri']}")
         expected = self.digest(
             f"{ha1}:{f['nonce']}:{f['nc']}:{f['cnonce']}:auth:{ha2}")

@@ -122,6 +122,11 @@ void TestDigestCamera::camera_data()
                                              "pass",   "--algorithm", "SHA-256"}
                              << "pass"
                              << "connected" << QStringList {"challenged", "accepted SHA-256"};
+    QTest::newRow("SHA-256-sess") << QStringList {"--user", "door",        "--password",
+                                                  "pass",   "--algorithm", "SHA-256-sess"}
+                                  << "pass"
+                                  << "connected"
+                                  << QStringList {"challenged", "accepted SHA-256-sess"};
     // The nonce expires after three frames and the camera closes; the
     // client gets the stale answer and goes on with a fresh nonce.
     QTest::newRow("stale nonce") << md5 + QStringList {"--stale-after", "3"} << "Sézam 1\"2"
