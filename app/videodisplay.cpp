@@ -39,6 +39,12 @@ void TForm_Main::createCameraClient()
     MJPEGDecoder = std::make_unique<TMJPEGDecoder>();
     TMJPEGDecoder *client = MJPEGDecoder.get();
     connect(client, &TMJPEGDecoder::OnFrame, this, &TForm_Main::CameraFrame);
+    // An RTSP camera's pictures come decoded and scaled already; the null
+    // one of a stream's end leaves the last picture, as an empty frame does.
+    connect(client, &TMJPEGDecoder::OnPicture, this, [this](const QImage &picture) {
+        if (!picture.isNull())
+            CameraImage->setPicture(picture);
+    });
     connect(client, &TMJPEGDecoder::OnError, this, &TForm_Main::CameraError);
     connect(client, &TMJPEGDecoder::OnTimeOut, this, &TForm_Main::CameraTimeOut);
     connect(client, &TMJPEGDecoder::OnNoVideo, this, &TForm_Main::CameraNoVideo);
@@ -90,6 +96,7 @@ void TForm_Main::StartVideo(int selector)
         return;
     case CameraSource::Kind::Stream:
         WriteLog(source.logLine);
+        MJPEGDecoder->setPictureSize(CameraImage->size());
         MJPEGDecoder->Connect(source.link, source.credentials);
         return;
     }

@@ -160,6 +160,13 @@ const RecordField RecordFields[] = {
      .field = &TConfig::Doors,
      .logLabel = "Doors",
      .logRank = 21},
+    // Files written before the setting existed read as tones. Not in the
+    // start-up log, whose block keeps its established lines.
+    {.name = "DtmfMethod",
+     .section = S::Register,
+     .key = "DtmfMethod",
+     .field = &TConfig::DtmfMethod,
+     .numberDefault = DtmfMethod::Tones},
 };
 
 // A door's section; the door's name, passwords and substitute incoming
@@ -177,6 +184,8 @@ const DoorField DoorFields[] = {
      .textDefault = "250",
      .logged = true},
     {.key = "DoorPhoneIncommingCallNumber", .field = &TDoor::DoorPhoneIncommingCallNumber},
+    // Not in the start-up log: a link may carry a password of its own.
+    {.key = "DoorPhoneVideoLink", .field = &TDoor::DoorPhoneVideoLink},
 };
 
 // A relay code opens a door: it is a secret like a password.

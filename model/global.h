@@ -33,10 +33,23 @@ struct TDoor
     QString DoorPhonePassword; // key form, ready-made HTTP Basic credentials
     QString DoorPhoneCallNumber;
     QString DoorPhoneIncommingCallNumber;
+    // The intercom camera's own link (an RTSP one, say); empty for the
+    // usual http://DoorPhoneIP:DoorPhonePort/video.mjpg.
+    QString DoorPhoneVideoLink;
     std::array<TRelay, RelayCount> Rele {};
 
     bool operator==(const TDoor &) const = default;
 };
+
+// How the engine sends a door code in a call. Tones in the audio work with
+// every intercom; newer ones may want the digits as RTP events (RFC 4733)
+// or SIP INFO requests, which a microphone at the door cannot fake.
+namespace DtmfMethod {
+inline constexpr qint32 Tones = 0;
+inline constexpr qint32 Rfc4733 = 1;
+inline constexpr qint32 SipInfo = 2;
+inline constexpr qint32 Count = 3;
+} // namespace DtmfMethod
 
 struct TConfig
 {
@@ -63,6 +76,7 @@ struct TConfig
     bool ChMinimizeOnStart = true;
     QString CurrentLanguageISO;
     QString LocalRing;
+    qint32 DtmfMethod = 0; // how door codes are sent, a DtmfMethod value
 
     bool operator==(const TConfig &) const = default;
 };

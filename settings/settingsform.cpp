@@ -155,6 +155,9 @@ void TForm_Settings::FormShow()
     // A mode the program does not know shows as the local network.
     QAbstractButton *mode = RadioItems->button(c.NATcase);
     (mode ? mode : RadioItems->button(0))->setChecked(true);
+    // So does a DTMF method it does not know: it sends tones.
+    DtmfMethodBox->setCurrentIndex(
+        c.DtmfMethod >= 0 && c.DtmfMethod < DtmfMethod::Count ? c.DtmfMethod : DtmfMethod::Tones);
 
     ComboBoxEx1->setCurrentIndex(SettingsLanguages::indexOf(c.CurrentLanguageISO));
 
@@ -192,7 +195,7 @@ void TForm_Settings::fillRingTones()
 
 QList<QLineEdit *> TForm_Settings::doorEdits() const
 {
-    QList<QLineEdit *> edits {Edit21, Edit1, Edit15, Edit2, Edit31, Edit16};
+    QList<QLineEdit *> edits {Edit21, Edit1, Edit15, Edit2, Edit31, Edit16, VideoLinkEdit};
     for (const SettingsLockSection *section : LockSections)
         edits << section->DtmfEdit << section->LinkEdit << section->UserEdit
               << section->PasswordEdit;
@@ -247,6 +250,7 @@ QList<TForm_Settings::DoorBinding> TForm_Settings::doorBindings() const
     return {{doorField(u"DoorName"), Edit21},
             {doorField(u"DoorPhoneIP"), Edit1},
             {doorField(u"DoorPhonePort"), Edit15},
+            {doorField(u"DoorPhoneVideoLink"), VideoLinkEdit},
             {doorField(u"DoorPhoneCallNumber"), Edit2},
             {doorField(u"DoorPhoneIncommingCallNumber"), Edit31}};
 }
@@ -391,6 +395,7 @@ void TForm_Settings::Button3Click()
         edit->clear();
     Edit19->setText(DefaultPort);
     RadioItems->button(0)->setChecked(true);
+    DtmfMethodBox->setCurrentIndex(DtmfMethod::Tones);
 
     {
         const QSignalBlocker blocker(TabSet1);
@@ -438,6 +443,7 @@ void TForm_Settings::Button1Click()
     }
     c.SIPserverPassword = m_held.HesloSIP;
     c.NATcase = qMax(0, RadioItems->checkedId());
+    c.DtmfMethod = DtmfMethodBox->currentIndex();
     c.LocalRing = ComboBox1->currentText();
     c.ChMinimizeOnStart = MinimizeOnStart->isChecked();
     if (m_doors.count() >= 1 && m_doors.count() <= MaxDoors)

@@ -56,6 +56,7 @@ public:
     QLineEdit *Edit18 = nullptr; // proxy address
     QLineEdit *Edit19 = nullptr; // proxy port
     QLineEdit *Edit8 = nullptr; // outbound proxy
+    QComboBox *DtmfMethodBox = nullptr; // how door codes are sent, by DtmfMethod value
     QGroupBox *RadioGroup1 = nullptr;
     QButtonGroup *RadioItems = nullptr; // the three NAT modes, ids 0..2
     QLineEdit *Edit13 = nullptr; // public address
@@ -70,6 +71,7 @@ public:
     QLineEdit *Edit21 = nullptr; // name
     QLineEdit *Edit1 = nullptr; // address
     QLineEdit *Edit15 = nullptr; // video port
+    QLineEdit *VideoLinkEdit = nullptr; // the intercom camera's own link
     QLineEdit *Edit2 = nullptr; // call number
     QLineEdit *Edit31 = nullptr; // substitute incoming number
     QLineEdit *Edit16 = nullptr; // web password

@@ -164,6 +164,23 @@ void TForm_Settings::buildControls()
              {Edit8, QT_TR_NOOP("Outbound Proxy Server:"),
               QT_TR_NOOP("IP adresa Outbound Proxy Serveru přidělená poskytovatelem IP "
                          "telefonie (pokud používá)")}});
+    // The items stand in the order of the DtmfMethod values.
+    DtmfMethodBox = new QComboBox(sipBox);
+    DtmfMethodBox->setObjectName(QStringLiteral("DtmfMethod"));
+    const char *dtmfCaptions[DtmfMethod::Count]
+        = {QT_TR_NOOP("Tóny v hovoru"), QT_TR_NOOP("Události RFC 4733"), QT_TR_NOOP("SIP INFO")};
+    for (const char *text : dtmfCaptions) {
+        const int index = DtmfMethodBox->count();
+        DtmfMethodBox->addItem(QString());
+        m_texts.push_back([this, index, text] { DtmfMethodBox->setItemText(index, tr(text)); });
+    }
+    hint(DtmfMethodBox,
+         QT_TR_NOOP("Jak program posílá komunikátoru kód pro otevření dveří. Tóny zvládne každý "
+                    "komunikátor; novější mohou vyžadovat události RFC 4733 nebo SIP INFO."));
+    auto *dtmfLabel = new QLabel(sipBox);
+    dtmfLabel->setBuddy(DtmfMethodBox);
+    caption(dtmfLabel, QT_TR_NOOP("Odesílání DTMF kódů:"));
+    sipForm->addRow(dtmfLabel, DtmfMethodBox);
     for (QLineEdit *port : {Edit17, Edit33, Edit19}) {
         port->setValidator(digitsOnly);
         port->setMaxLength(5);
@@ -267,6 +284,7 @@ void TForm_Settings::buildControls()
     Edit15 = newEdit(doorBox, "Edit15");
     Edit15->setValidator(digitsOnly);
     Edit15->setMaxLength(5);
+    VideoLinkEdit = newEdit(doorBox, "VideoLink");
     Edit2 = newEdit(doorBox, "Edit2");
     Edit31 = newEdit(doorBox, "Edit31");
     Edit16 = newEdit(doorBox, "Edit16");
@@ -281,6 +299,10 @@ void TForm_Settings::buildControls()
                      "komunikátoru (povinná položka)")},
          {Edit15, QT_TR_NOOP("Video Port komunikátoru:"),
           QT_TR_NOOP("Síťový Port servisního rozhraní komunikátoru. Defaultně '80'")},
+         {VideoLinkEdit, QT_TR_NOOP("Link na video komunikátoru:"),
+          QT_TR_NOOP("Vlastní link na kameru komunikátoru, například RTSP "
+                     "(rtsp://192.168.1.250:554/stream). Prázdný: MJPEG na IP adrese a video "
+                     "portu komunikátoru.")},
          {Edit2, QT_TR_NOOP("Telefonní číslo komunikátoru:"),
           QT_TR_NOOP("Telefonní číslo pod kterým je komunikátor zaregistrovaný na SIP "
                      "serveru. (většinou jeho Uživatelské jméno)")},

@@ -28,6 +28,7 @@ constexpr SectionNames Names[4] = {
 };
 
 const QString ExampleLink = QStringLiteral("http://192.168.1.250/video.mjpg");
+const QString RtspExampleLink = QStringLiteral("rtsp://192.168.1.250:554/stream");
 
 } // namespace
 
@@ -107,7 +108,10 @@ void SettingsLockSection::retranslate()
             tr("Číselný DTMF kód pro otevření dveří. (je-li ve vchodovém komunikátoru nastaveno)")},
            {LinkEdit,
             tr("Link na video z pomocné vchodové kamery. Například ") + QLatin1Char('"')
-                + ExampleLink + QLatin1Char('"')},
+                + ExampleLink + QLatin1Char('"') + QLatin1Char(' ')
+                + tr("Kamera s RTSP (H.264, H.265 nebo MJPEG) má link začínající rtsp://, "
+                     "například ")
+                + QLatin1Char('"') + RtspExampleLink + QLatin1Char('"')},
            {UserEdit, tr("Uživatelské jméno k pomocné kameře (je-li požadováno heslo)")},
            {PasswordEdit, tr("Heslo k pomocné kameře (je-li požadováno)")}};
     for (const auto &[edit, hint] : hints) {

@@ -45,8 +45,12 @@ QList<Row> rows(const TConfig &config, const QString &versionText, const Paths &
         {QStringLiteral("sound"), QStringLiteral("playback_dev_id"), defaultDevice},
         {QStringLiteral("sound"), QStringLiteral("ringer_dev_id"), defaultDevice},
         {QStringLiteral("sound"), QStringLiteral("capture_dev_id"), defaultDevice},
-        {QStringLiteral("sip"), QStringLiteral("use_info"), flag(false)},
-        {QStringLiteral("sip"), QStringLiteral("use_rfc2833"), flag(false)},
+        // Both off: the engine plays the code as tones in the audio, which
+        // is also what a method the program does not know falls back to.
+        {QStringLiteral("sip"), QStringLiteral("use_info"),
+         flag(config.DtmfMethod == DtmfMethod::SipInfo)},
+        {QStringLiteral("sip"), QStringLiteral("use_rfc2833"),
+         flag(config.DtmfMethod == DtmfMethod::Rfc4733)},
         {QStringLiteral("sip"), QStringLiteral("use_ipv6"), flag(false)},
         // In server mode the engine picks a free port; peer-to-peer callers
         // reach the program on the standard port.

@@ -18,8 +18,8 @@ CameraSource intercomCamera(const TConfig &config, int door)
     }
     const QString link = intercomCameraLink(d);
     return {CameraSource::Kind::Stream, link, d.DoorPhonePassword,
-            QStringLiteral("INFO: VIDEO: Starting Video stream: ") + link + QLatin1Char(' ')
-                + maskedSecret(d.DoorPhonePassword)};
+            QStringLiteral("INFO: VIDEO: Starting Video stream: ") + URLForLog(link)
+                + QLatin1Char(' ') + maskedSecret(d.DoorPhonePassword)};
 }
 
 CameraSource auxiliaryCamera(const TConfig &config, int door, int n)
@@ -43,6 +43,8 @@ bool isConfiguredDoor(const TConfig &config, int door)
 
 QString intercomCameraLink(const TDoor &door)
 {
+    if (const QString own = door.DoorPhoneVideoLink.trimmed(); !own.isEmpty())
+        return own;
     return QStringLiteral("http://") + door.DoorPhoneIP + QLatin1Char(':')
         + QString::number(door.DoorPhonePort) + QStringLiteral("/video.mjpg");
 }

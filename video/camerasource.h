@@ -43,7 +43,8 @@ struct CameraSource
 // A door index that the configuration holds.
 bool isConfiguredDoor(const TConfig &config, int door);
 
-// The MJPEG link of the intercom's own camera.
+// The link of the intercom's own camera: its own link when one is set,
+// otherwise the MJPEG link on the intercom's address and video port.
 QString intercomCameraLink(const TDoor &door);
 
 // selectedDoor is the door of the selected tab (-1 while none is).

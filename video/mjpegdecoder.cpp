@@ -1,6 +1,8 @@
 #include "mjpegdecoder.h"
 
 #include "mjpegdecoderthread.h"
+#include "rtspdecoderthread.h"
+#include "rtsplink.h"
 
 TMJPEGDecoder::TMJPEGDecoder(QObject *parent)
     : QObject(parent)
@@ -45,10 +47,17 @@ void TMJPEGDecoder::StartThread()
     }
     Thread.reset(); // a worker that has ended but whose end is not yet handled
     const quint64 number = ++m_threadNumber;
-    Thread = std::make_unique<TMJPEGDecoderThread>(
-        this, [this](const QByteArray &frame) { ThreadFrame(frame); },
-        [this](int state) { ThreadState(state); },
-        [this](bool error, const QString &text) { ThreadMessage(error, text); });
+    const auto state = [this](int state) { ThreadState(state); };
+    const auto message = [this](bool error, const QString &text) { ThreadMessage(error, text); };
+    if (RtspLink::isRtsp(FURL)) {
+        auto rtsp = std::make_unique<TRtspDecoderThread>(
+            this, [this](const QImage &picture) { emit OnPicture(picture); }, state, message);
+        rtsp->setPictureSize(m_pictureSize);
+        Thread = std::move(rtsp);
+    } else {
+        Thread = std::make_unique<TMJPEGDecoderThread>(
+            this, [this](const QByteArray &frame) { ThreadFrame(frame); }, state, message);
+    }
     Thread->Connect(FURL, FAuthString);
     connect(Thread.get(), &QThread::finished, this, [this, number] { ThreadTerminated(number); });
     Thread->start();

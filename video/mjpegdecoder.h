@@ -1,14 +1,18 @@
-// The camera stream client: reads an MJPEG stream on a worker thread and
-// hands frames, states and messages to the user-interface thread.
+// The camera stream client: reads a camera's stream on a worker thread and
+// hands frames, states and messages to the user-interface thread. An
+// "rtsp://" link is read by the RTSP worker, which hands over decoded
+// pictures (OnPicture) instead of JPEG frames (OnFrame).
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <memory>
 
-class TMJPEGDecoderThread;
+class CameraWorker;
 
 class TMJPEGDecoder : public QObject
 {
@@ -25,6 +29,9 @@ public:
     void Disconnect();
 
     bool Connected() const { return FConnected; }
+    // The size pictures are shown at; decoded pictures come no larger.
+    // Applies to streams started from now on.
+    void setPictureSize(const QSize &size) { m_pictureSize = size; }
     // A worker exists (running or ending).
     bool hasWorker() const { return bool(Thread); }
     // A new link waits for the old worker to end.
@@ -37,6 +44,9 @@ signals:
     // over once this one has been handled. The worker's end and a frame
     // time-out deliver an empty frame.
     void OnFrame(const QByteArray &frame);
+    // A decoded picture of an RTSP stream; null at the worker's end and at
+    // a frame time-out.
+    void OnPicture(const QImage &picture);
     void OnMessage(const QString &text);
     void OnError(const QString &text);
     void OnConnected();
@@ -56,7 +66,8 @@ private:
     bool FConnected = false;
     QString FURL;
     QString FAuthString;
-    std::unique_ptr<TMJPEGDecoderThread> Thread;
+    std::unique_ptr<CameraWorker> Thread;
+    QSize m_pictureSize;
     quint64 m_threadNumber = 0;
     // A link waits for the old worker's end, which starts it.
     bool Connecting = false;

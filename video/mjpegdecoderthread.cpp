@@ -175,25 +175,75 @@ bool TMJPEGDecoderThread::EnsureConnected()
 {
     if (FClient.isOpen())
         return true;
-    FClient.close();
-    if (FClient.connectTo(FHost, m_port, ConnectTimeout) != Result::Ok)
-        return false;
-    if (!ClientConnected()) {
+    for (;;) {
+        FClient.close();
+        if (FClient.connectTo(FHost, m_port, ConnectTimeout) != Result::Ok)
+            return false;
+        const Handshake handshake = ClientConnected();
+        if (handshake == Handshake::Answered)
+            return true;
         // Stopped while waiting for the answer: the connection stays open
         // for the end of the run, which reports it as disconnected.
-        if (!FClient.interrupted())
-            FClient.close();
+        if (FClient.interrupted())
+            return false;
+        FClient.close();
+        if (handshake == Handshake::Failed)
+            return false;
+        // Challenged: the answer goes out on a fresh connection at once.
+    }
+}
+
+// The Authorization value of the next request: Digest once the camera has
+// asked for it, until then Basic as the credentials are stored.
+QString TMJPEGDecoderThread::authorization()
+{
+    if (FAuthStr.isEmpty())
+        return {};
+    if (!m_digest.active())
+        return QStringLiteral("Basic ") + FAuthStr;
+    const TCredentials credentials = DecodeCredentials(FAuthStr);
+    return m_digest.authorization(credentials.User, credentials.Password, QStringLiteral("GET"),
+                                  FPath);
+}
+
+// Takes the Digest challenge of a 401 response; true when it is to be
+// answered at once. Refused credentials are answered once more only when the
+// camera says that the nonce, not the password, was the trouble, or when a
+// new nonce replaced one the camera had forgotten (a restarted camera).
+bool TMJPEGDecoderThread::takeDigestChallenge()
+{
+    if (FAuthStr.isEmpty() || MjpegProtocol::statusCode(FHeaders) != 401)
+        return false;
+    const std::optional<HttpDigest::DigestChallenge> challenge = HttpDigest::chooseChallenge(
+        MjpegProtocol::headerValues(FHeaders, QStringLiteral("WWW-Authenticate")));
+    if (!challenge)
+        return false;
+    const bool answeredDigest = m_digest.active();
+    if (!m_digest.active())
+        SendMessage(
+            false,
+            QStringLiteral("INFO: VIDEO: Digest authentication ")
+                + (challenge->algorithm.isEmpty() ? QStringLiteral("MD5") : challenge->algorithm));
+    // Kept in any case: the next attempt answers the newest nonce.
+    m_digest.start(*challenge);
+    const bool again = !answeredDigest || challenge->stale || !m_digestRejected;
+    if (answeredDigest && !challenge->stale)
+        m_digestRejected = true;
+    if (!again || m_challengeRounds >= MaxChallengeRounds) {
+        m_challengeRounds = 0;
         return false;
     }
+    ++m_challengeRounds;
     return true;
 }
 
-bool TMJPEGDecoderThread::ClientConnected()
+TMJPEGDecoderThread::Handshake TMJPEGDecoderThread::ClientConnected()
 {
-    const QByteArray request
-        = MjpegProtocol::requestText(FPath, FHost, FPort, Global::VersionText, FAuthStr);
+    FHeaders.clear();
+    const QByteArray request = MjpegProtocol::requestWithAuthorization(
+        FPath, FHost, FPort, Global::VersionText, authorization());
     if (FClient.write(request, ReadTimeout) != Result::Ok)
-        return false;
+        return Handshake::Failed;
 
     // Up to the blank line; a read time-out ends the header as well.
     for (int count = 0; count < MaxHeaderLines; ++count) {
@@ -205,18 +255,23 @@ bool TMJPEGDecoderThread::ClientConnected()
             // No camera sends such a header; say so, and let the pause
             // before the next attempt keep it from being fetched at full pace.
             SendMessage(true, QStringLiteral("ERROR: VIDEO: MJPEG-Decoder header exception"));
-            return false;
+            return Handshake::Failed;
         }
         if (read != Result::Ok)
-            return false;
+            return Handshake::Failed;
         if (line.isEmpty())
             break;
         if (FHeaders.size() < 10 * MaxHeaderLines)
             FHeaders.append(QString::fromLatin1(line));
     }
 
+    if (takeDigestChallenge())
+        return Handshake::Challenged;
+
     switch (MjpegProtocol::classify(FHeaders)) {
     case MjpegProtocol::Response::Stream:
+        m_digestRejected = false;
+        m_challengeRounds = 0;
         FConnected = true;
         FrameTime.start();
         SendMessage(false, QStringLiteral("INFO: VIDEO: Connected to ") + FHost);
@@ -239,7 +294,7 @@ bool TMJPEGDecoderThread::ClientConnected()
         SendState(StateInvalidURL);
         break;
     }
-    return true;
+    return Handshake::Answered;
 }
 
 void TMJPEGDecoderThread::ReadFrame(qint64 length)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "cameraconnection.h"
+#include "cameraworker.h"
+#include "httpdigest.h"
 #include "mjpegprotocol.h"
 
 #include <QElapsedTimer>
@@ -25,7 +27,7 @@ using TStreamProc = std::function<void(const QByteArray &Stream)>;
 using TMessageProc = std::function<void(bool Error, const QString &Msg)>;
 using TStateProc = std::function<void(int State)>;
 
-class TMJPEGDecoderThread : public QThread
+class TMJPEGDecoderThread : public CameraWorker
 {
     Q_OBJECT
 public:
@@ -47,6 +49,9 @@ public:
     // Header lines kept from one response; a server that never ends its
     // header is cut off here.
     static constexpr int MaxHeaderLines = 100;
+    // Requests in a row that answer a new Digest challenge at once; a
+    // server that challenges without end waits the retry pause after them.
+    static constexpr int MaxChallengeRounds = 3;
 
     // The callbacks run on the thread of receiver, which must outlive the
     // worker or detach() it first.
@@ -56,16 +61,16 @@ public:
     ~TMJPEGDecoderThread() override;
 
     // Prepares the link; call before start(). Does nothing while streaming.
-    void Connect(const QString &URL, const QString &AuthString);
+    void Connect(const QString &URL, const QString &AuthString) override;
 
     bool Connected() const { return FConnected.load(); }
-    bool Active() const { return FActive.load(); }
+    bool Active() const override { return FActive.load(); }
     // Clearing it also cuts short any wait of the worker.
-    void setActive(bool active);
+    void setActive(bool active) override;
 
     // No callback runs from now on; a hand-over in progress returns at once.
     // Call on the receiver's thread.
-    void detach();
+    void detach() override;
 
 protected:
     void run() override; // the worker loop
@@ -73,8 +78,17 @@ protected:
 private:
     struct HandOver;
 
+    // How the request and its response header went.
+    enum class Handshake {
+        Answered, // a response to act on (a stream, or a state reported)
+        Failed, // nothing usable came back
+        Challenged, // a Digest challenge to answer on a new connection
+    };
+
     bool EnsureConnected();
-    bool ClientConnected();
+    Handshake ClientConnected();
+    QString authorization();
+    bool takeDigestChallenge();
     void ReadFrame(qint64 length);
     void CloseConnection();
     void SendFrame(const QByteArray &frame);
@@ -101,6 +115,9 @@ private:
     quint16 m_port = 80;
     QString FAuthStr;
     QString FURL;
+    HttpDigest::Session m_digest;
+    bool m_digestRejected = false; // the last Digest answer was refused
+    int m_challengeRounds = 0;
     QElapsedTimer FrameTime;
     TStreamProc FrameProc;
     TMessageProc MessageProc;

@@ -14,12 +14,20 @@ bool isBlankOrControl(QChar c)
 QByteArray requestText(const QString &path, const QString &host, const QString &port,
                        const QString &userAgent, const QString &authString)
 {
+    return requestWithAuthorization(path, host, port, userAgent,
+                                    authString.isEmpty() ? QString()
+                                                         : QStringLiteral("Basic ") + authString);
+}
+
+QByteArray requestWithAuthorization(const QString &path, const QString &host, const QString &port,
+                                    const QString &userAgent, const QString &authorization)
+{
     QString text = QStringLiteral("GET ") + path + QStringLiteral(" HTTP/1.1\r\n")
         + QStringLiteral("Host: ") + host + QLatin1Char(':') + port + QStringLiteral("\r\n")
         + QStringLiteral("Connection: Keep-Alive\r\n") + QStringLiteral("User-Agent: ") + userAgent
         + QStringLiteral("\r\n");
-    if (!authString.isEmpty())
-        text += QStringLiteral("Authorization: Basic ") + authString + QStringLiteral("\r\n");
+    if (!authorization.isEmpty())
+        text += QStringLiteral("Authorization: ") + authorization + QStringLiteral("\r\n");
     text += QStringLiteral("\r\n");
     // The wire is 7-bit: what does not fit becomes "?".
     QByteArray bytes = text.toLatin1();
@@ -49,6 +57,27 @@ QString headerValue(const QStringList &headers, const QString &name)
             return line.mid(colon + 1);
     }
     return {};
+}
+
+QStringList headerValues(const QStringList &headers, const QString &name)
+{
+    QStringList values;
+    for (const QString &line : headers) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon >= 0 && QStringView(line).left(colon).compare(name, Qt::CaseInsensitive) == 0)
+            values << line.mid(colon + 1).trimmed();
+    }
+    return values;
+}
+
+int statusCode(const QStringList &headers)
+{
+    if (headers.isEmpty() || !headers.first().startsWith(QLatin1String("HTTP/")))
+        return 0;
+    const QStringList words = headers.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = false;
+    const int code = words.value(1).toInt(&ok);
+    return ok ? code : 0;
 }
 
 bool IsMultipartContentType(const QString &value)

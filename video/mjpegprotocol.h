@@ -14,6 +14,9 @@ namespace MjpegProtocol {
 // sent as it is (it is already the Basic scheme's Base64 text).
 QByteArray requestText(const QString &path, const QString &host, const QString &port,
                        const QString &userAgent, const QString &authString);
+// The same with the whole Authorization value ("Digest ..."), none when empty.
+QByteArray requestWithAuthorization(const QString &path, const QString &host, const QString &port,
+                                    const QString &userAgent, const QString &authorization);
 
 // The port as a decimal number, 80 when the text is not one (or out of range).
 quint16 PortFromText(const QString &text);
@@ -21,6 +24,12 @@ quint16 PortFromText(const QString &text);
 // The value of the first "name:value" line whose name matches without
 // regard to case; everything after the first ":" as it stands.
 QString headerValue(const QStringList &headers, const QString &name);
+
+// The values of all "name:value" lines whose name matches, trimmed.
+QStringList headerValues(const QStringList &headers, const QString &name);
+
+// The status code of the first line ("HTTP/1.1 401 ..."), 0 when it has none.
+int statusCode(const QStringList &headers);
 
 // Trimmed, cut at the first ";" (the boundary parameter), then compared
 // exactly: the capitalised form is not accepted.

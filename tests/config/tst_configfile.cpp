@@ -37,6 +37,7 @@ TConfig fullConfig()
     c.ChMinimizeOnStart = false;
     c.CurrentLanguageISO = QStringLiteral("cs");
     c.LocalRing = QStringLiteral("ring.wav");
+    c.DtmfMethod = DtmfMethod::SipInfo;
     c.Doors = MaxDoors;
     for (int d = 0; d < MaxDoors; ++d) {
         TDoor &door = c.Door[d];
@@ -46,6 +47,8 @@ TConfig fullConfig()
         door.DoorPhonePassword = EncodeCredentials(QStringLiteral("admin"), QString::number(d));
         door.DoorPhoneCallNumber = QString::number(100 + d);
         door.DoorPhoneIncommingCallNumber = d % 2 ? QString::number(900 + d) : QString();
+        door.DoorPhoneVideoLink
+            = d % 3 ? QStringLiteral("rtsp://u:p@10.2.0.%1/stream").arg(d) : QString();
         for (int n = 0; n < RelayCount; ++n) {
             TRelay &relay = door.Rele[n];
             relay.ReleTone = QStringLiteral("*%1%2#").arg(d).arg(n);
@@ -92,6 +95,7 @@ void TestConfigFile::defaultsWithoutFile()
     QCOMPARE(c.SIPproxyIP, QString());
     QCOMPARE(c.SIPproxyPort, 5060);
     QCOMPARE(c.NATcase, 0);
+    QCOMPARE(c.DtmfMethod, DtmfMethod::Tones);
     QCOMPARE(c.SIPserverAccount, QStringLiteral("Zq7"));
     QCOMPARE(c.SIPserverPassword, QStringLiteral("rtR"));
     QCOMPARE(c.Doors, 1);
@@ -235,6 +239,7 @@ void TestConfigFile::handEditedFile()
     QCOMPARE(c.SIPserverAccount, QString());
     QCOMPARE(c.SIPserverPassword, QString());
     QCOMPARE(c.NATcase, 2);
+    QCOMPARE(c.DtmfMethod, DtmfMethod::Tones); // a file from before the setting
     QCOMPARE(c.Doors, 2);
     QCOMPARE(c.Door[0].DoorName, QStringLiteral("Front gate"));
     QCOMPARE(c.Door[0].DoorPhoneIP, QStringLiteral("192.168.1.250"));

@@ -40,18 +40,30 @@ void TestSettingsSave::saveWritesConfigAndRestartsOnce()
     open(config);
 
     const std::pair<QLineEdit *, QString> typed[]
-        = {{m_form->Edit7, "202"},        {m_form->Edit34, "auth"},
-           {m_form->Edit11, "127.0.1.1"}, {m_form->Edit17, "5071"},
-           {m_form->Edit32, "127.0.1.2"}, {m_form->Edit33, "5081"},
-           {m_form->Edit18, "127.0.1.3"}, {m_form->Edit19, "5091"},
-           {m_form->Edit8, "127.0.1.4"},  {m_form->Edit13, "127.0.1.5"},
-           {m_form->Edit14, "127.0.1.6"}, {edit("Edit21"), "Přední"},
-           {edit("Edit1"), "127.0.2.1"},  {edit("Edit15"), "8081"},
-           {edit("Edit2"), "261"},        {edit("Edit31"), "361"},
-           {edit("Edit22"), "44"},        {edit("Edit23"), "http://127.0.2.4/video.mjpg"}};
+        = {{m_form->Edit7, "202"},
+           {m_form->Edit34, "auth"},
+           {m_form->Edit11, "127.0.1.1"},
+           {m_form->Edit17, "5071"},
+           {m_form->Edit32, "127.0.1.2"},
+           {m_form->Edit33, "5081"},
+           {m_form->Edit18, "127.0.1.3"},
+           {m_form->Edit19, "5091"},
+           {m_form->Edit8, "127.0.1.4"},
+           {m_form->Edit13, "127.0.1.5"},
+           {m_form->Edit14, "127.0.1.6"},
+           {edit("Edit21"), "Přední"},
+           {edit("Edit1"), "127.0.2.1"},
+           {edit("Edit15"), "8081"},
+           {edit("Edit2"), "261"},
+           {edit("Edit31"), "361"},
+           {edit("Edit22"), "44"},
+           {edit("Edit23"), "http://127.0.2.4/video.mjpg"},
+           {edit("VideoLink"), " rtsp://127.0.2.9/stream"}};
     for (const auto &[e, text] : typed)
         e->setText(text);
     m_form->RadioItems->button(1)->setChecked(true);
+    QCOMPARE(m_form->DtmfMethodBox->currentIndex(), int(DtmfMethod::Tones)); // not in the file
+    m_form->DtmfMethodBox->setCurrentIndex(DtmfMethod::Rfc4733);
     m_form->ComboBoxEx1->setCurrentIndex(7);
     m_form->ComboBox1->setCurrentIndex(m_form->ComboBox1->findText("zvonek.wav"));
     m_form->MinimizeOnStart->setChecked(true);
@@ -78,6 +90,7 @@ void TestSettingsSave::saveWritesConfigAndRestartsOnce()
     expected.Public_IP = "127.0.1.5";
     expected.STUN_IP = "127.0.1.6";
     expected.NATcase = 1;
+    expected.DtmfMethod = DtmfMethod::Rfc4733;
     expected.CurrentLanguageISO = "cs";
     expected.LocalRing = "zvonek.wav";
     expected.ChMinimizeOnStart = true;
@@ -87,6 +100,7 @@ void TestSettingsSave::saveWritesConfigAndRestartsOnce()
     door.DoorPhonePort = 8081;
     door.DoorPhoneCallNumber = "261";
     door.DoorPhoneIncommingCallNumber = "361";
+    door.DoorPhoneVideoLink = " rtsp://127.0.2.9/stream"; // as typed; trimmed where used
     door.Rele[3].ReleTone = "44";
     door.Rele[3].CameraRele = "http://127.0.2.4/video.mjpg";
     QCOMPARE(Global::Config, expected);

@@ -3,8 +3,8 @@
 // captions and hints.
 #include "settingsdialogtest.h"
 
-#include "settings/settingslocksection.h"
 #include "help/documentation.h"
+#include "settings/settingslocksection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -200,7 +200,9 @@ void TestSettingsShow::captionsAndHints()
     QVERIFY(m_form->Button6->statusTip().isEmpty());
     QCOMPARE(edit("Edit4")->toolTip(),
              QStringLiteral("Link na video z pomocné vchodové kamery. Například "
-                            "\"http://192.168.1.250/video.mjpg\""));
+                            "\"http://192.168.1.250/video.mjpg\" Kamera s RTSP (H.264, H.265 "
+                            "nebo MJPEG) má link začínající rtsp://, například "
+                            "\"rtsp://192.168.1.250:554/stream\""));
 
     // Pointing at a control shows its hint in the status line.
     QTest::mouseMove(m_form->Edit34);

@@ -56,6 +56,8 @@ private slots:
     void rowValues();
     void natCase_data();
     void natCase();
+    void dtmfMethod_data();
+    void dtmfMethod();
     void modeLogLine();
     void firstWriteIntoMissingFile();
     void updateInPlaceKeepsEngineKeys();
@@ -260,6 +262,34 @@ void TestLinphoneRc::natCase()
     QTEST(valueOf(rows, "net", "use_stun"), "useStun");
     QTEST(valueOf(rows, "net", "use_ice"), "useIce");
     QTEST(valueOf(rows, "video_codec_1", "enabled"), "video");
+}
+
+void TestLinphoneRc::dtmfMethod_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("useInfo");
+    QTest::addColumn<QString>("useRfc2833");
+    QTest::addRow("tones") << int(DtmfMethod::Tones) << "0"
+                           << "0";
+    QTest::addRow("RFC 4733") << int(DtmfMethod::Rfc4733) << "0"
+                              << "1";
+    QTest::addRow("SIP INFO") << int(DtmfMethod::SipInfo) << "1"
+                              << "0";
+    // A value from a damaged file: the tones every intercom understands.
+    QTest::addRow("unknown") << 7 << "0"
+                             << "0";
+    QTest::addRow("negative") << -1 << "0"
+                              << "0";
+}
+
+void TestLinphoneRc::dtmfMethod()
+{
+    QFETCH(int, method);
+    TConfig config = serverConfig();
+    config.DtmfMethod = method;
+    const QList<LinphoneRc::Row> rows = LinphoneRc::rows(config, version, paths);
+    QTEST(valueOf(rows, "sip", "use_info"), "useInfo");
+    QTEST(valueOf(rows, "sip", "use_rfc2833"), "useRfc2833");
 }
 
 void TestLinphoneRc::modeLogLine()

@@ -48,6 +48,7 @@ struct Setup
     int natCase = 0;
     bool minimizeOnStart = false;
     QByteArray applicationKeys; // more lines of the Application section
+    QByteArray registerKeys; // more lines of the Register section
     QList<DoorSetup> doors;
 };
 
@@ -56,9 +57,10 @@ inline QByteArray iniText(const Setup &s)
     QByteArray text = "[Application]\nFirstRun=0\nMinimizeOnStart="
         + QByteArray(s.minimizeOnStart ? "1" : "0") + "\nCurrentLanguageISO=cs\n"
         + s.applicationKeys + "[Register]\nSIPserverIP=" + s.serverIP.toUtf8()
-        + "\nSIPserverPort=" + QByteArray::number(s.serverPort) + "\nSIPserverKey="
-        + EncodeCredentials(QStringLiteral("tivok"), s.password).toUtf8() + "\nNATcase="
-        + QByteArray::number(s.natCase) + "\nDoors=" + QByteArray::number(s.doors.size()) + "\n";
+        + "\nSIPserverPort=" + QByteArray::number(s.serverPort)
+        + "\nSIPserverKey=" + EncodeCredentials(QStringLiteral("tivok"), s.password).toUtf8()
+        + "\nNATcase=" + QByteArray::number(s.natCase)
+        + "\nDoors=" + QByteArray::number(s.doors.size()) + "\n" + s.registerKeys;
     for (int d = 0; d < s.doors.size(); ++d) {
         const DoorSetup &door = s.doors[d];
         const QByteArray n = QByteArray::number(d + 1);

@@ -39,6 +39,8 @@ private slots:
     void source_data();
     void source();
     void doorsBeyondTheLastOne();
+    void intercomsOwnLink_data();
+    void intercomsOwnLink();
 };
 
 void TestCameraSource::source_data()
@@ -121,6 +123,40 @@ void TestCameraSource::doorsBeyondTheLastOne()
              CameraSource::Kind::None);
     QCOMPARE(cameraSource(CameraSelector::auxiliary(1), MaxDoors, c).kind,
              CameraSource::Kind::None);
+}
+
+void TestCameraSource::intercomsOwnLink_data()
+{
+    QTest::addColumn<QString>("ownLink");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("none: MJPEG on the address") << ""
+                                                << "http://127.0.0.5:8080/video.mjpg"
+                                                << "http://127.0.0.5:8080/video.mjpg";
+    QTest::newRow("blanks only") << "  "
+                                 << "http://127.0.0.5:8080/video.mjpg"
+                                 << "http://127.0.0.5:8080/video.mjpg";
+    QTest::newRow("RTSP, blanks around") << " rtsp://127.0.0.5:554/stream "
+                                         << "rtsp://127.0.0.5:554/stream"
+                                         << "rtsp://127.0.0.5:554/stream";
+    QTest::newRow("password in the link") << "rtsp://admin:se:cret@127.0.0.5/h264"
+                                          << "rtsp://admin:se:cret@127.0.0.5/h264"
+                                          << "rtsp://admin:######@127.0.0.5/h264";
+}
+
+void TestCameraSource::intercomsOwnLink()
+{
+    QFETCH(QString, ownLink);
+    QFETCH(QString, link);
+    QFETCH(QString, logged);
+    TConfig config = configuration();
+    config.Door[0].DoorPhoneVideoLink = ownLink;
+    const CameraSource source = cameraSource(0, 0, config);
+    QCOMPARE(source.kind, CameraSource::Kind::Stream);
+    QCOMPARE(source.link, link);
+    QCOMPARE(source.credentials, QStringLiteral("dXNlcjpwYXNz"));
+    QCOMPARE(source.logLine,
+             QStringLiteral("INFO: VIDEO: Starting Video stream: ") + logged + " ######");
 }
 
 QTEST_MAIN(TestCameraSource)

@@ -7,6 +7,7 @@
 #include "support/appfixture.h"
 #include "support/cameraserver.h"
 #include "support/mainwindowparts.h"
+#include "support/rtspcamera.h"
 #include "testpictures.h"
 #include "video/mjpegdecoder.h"
 #include "widgets/cameraview.h"
@@ -142,6 +143,7 @@ private slots:
     void unknownCaller();
     void ringFromTheDoorOnScreen_data();
     void ringFromTheDoorOnScreen();
+    void rtspCameraOnScreen();
 };
 
 void TestVideoDisplay::frames_data()
@@ -596,6 +598,38 @@ void TestVideoDisplay::ringFromTheDoorOnScreen()
     QTRY_VERIFY_WITH_TIMEOUT(shown.partsSent() > parts + 5, Long);
     QCOMPARE(shown.connectionCount(), 1);
     QCOMPARE(shown.openConnections(), 1);
+}
+
+// An auxiliary camera with an RTSP link behind Digest authentication: its
+// H.264 picture on screen at the size shown, the credentials masked in the
+// log; a server that stops sending ends in the frame time-out.
+void TestVideoDisplay::rtspCameraOnScreen()
+{
+    RtspCamera camera({QStringLiteral("--codec"), QStringLiteral("h264"), QStringLiteral("--user"),
+                       QStringLiteral("viewer"), QStringLiteral("--password"),
+                       QStringLiteral("pa:ss"), QStringLiteral("--width"), QStringLiteral("640"),
+                       QStringLiteral("--height"), QStringLiteral("480")});
+    QVERIFY(camera.waitForPort());
+    Window w;
+    TRelay &relay = Global::Config.Door[0].Rele[0];
+    relay.CameraRele = camera.url();
+    relay.CameraPassword = QStringLiteral("dmlld2VyOnBhOnNz"); // viewer:pa:ss
+    w->LayoutDoorButtons(0);
+    QTest::mouseClick(ui(*w).BtnCam[0], Qt::LeftButton);
+    QVERIFY(w.logged(QStringLiteral("INFO: VIDEO: Starting Video stream from the auxiliary "
+                                    "camera 1: ")
+                     + camera.url() + QStringLiteral(" ######")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground() && ui(*w).CameraImage->hasPicture(), Long);
+    QVERIFY(w.logged(QStringLiteral("INFO: VIDEO: Connected to 127.0.0.1")));
+    const QSize shown = ui(*w).CameraImage->size();
+    QCOMPARE(ui(*w).CameraImage->picture().size(), shown.boundedTo(QSize(640, 480)));
+    QVERIFY(!w.loggedContaining("pa:ss"));
+    QVERIFY(!w.loggedContaining("dmlld2VyOnBhOnNz"));
+    QVERIFY(!w.statusShown());
+
+    camera.stopSending();
+    QTRY_VERIFY_WITH_TIMEOUT(w.logged(QStringLiteral("INFO: VIDEO: Frame Timeout")), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(w.showsBackground(), Long);
 }
 
 QTEST_MAIN(TestVideoDisplay)
