@@ -86,7 +86,11 @@ void RingDesk::showHistory()
 {
     if (!m_historyWindow) {
         m_historyWindow = std::make_unique<HistoryWindow>(m_history);
-        connect(&m_history, &RingHistory::changed, m_historyWindow.get(), &HistoryWindow::refresh);
+        // A hidden window is filled when it is shown again.
+        connect(&m_history, &RingHistory::changed, m_historyWindow.get(), [this] {
+            if (m_historyWindow->isVisible())
+                m_historyWindow->refresh();
+        });
     }
     m_window->setStayOnTop(false);
     m_historyWindow->refresh();
