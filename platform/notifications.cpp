@@ -55,8 +55,10 @@ public:
 
     int show(const Notice &notice, int handle) override
     {
-        if (!m_bus.isConnected())
+        if (!m_bus.isConnected()) {
+            reportMissing(QStringLiteral("no session bus"));
             return 0;
+        }
         if (handle == 0)
             handle = ++m_lastHandle;
         QStringList actions;

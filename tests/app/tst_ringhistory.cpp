@@ -7,6 +7,7 @@
 #include "app/ringhistory.h"
 #include "platform/folders.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -224,6 +225,10 @@ void TestRingHistory::windowListsNewestFirstWithPictures()
     history.begin(0, QStringLiteral("Gate"), Start.addSecs(600));
     window.refresh();
     QCOMPARE(list->count(), 4);
+    // The keyboard closes it.
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
 }
 
 void TestRingHistory::trayTip_data()
