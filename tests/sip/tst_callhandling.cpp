@@ -714,6 +714,15 @@ void TestCallHandling::keyboardAndTray()
     QVERIFY(buttons.contains(ui(w).BtnCam[0]));
     for (QWidget *button : std::as_const(buttons))
         QVERIFY2(reached.contains(button), qPrintable(button->objectName()));
+    // And the focus shows: the button looks different while it has it.
+    for (QWidget *button : std::as_const(buttons)) {
+        ui(w).BtnCall->setFocus();
+        (button == ui(w).BtnCall ? static_cast<QWidget *>(ui(w).BtnMinimize) : ui(w).BtnCall)
+            ->setFocus();
+        const QImage without = button->grab().toImage();
+        button->setFocus();
+        QVERIFY2(button->grab().toImage() != without, qPrintable(button->objectName()));
+    }
 
     // A ring nobody takes counts in the tip until the window is seen.
     w.EngineIncomingCall(caller(QStringLiteral("102"), QStringLiteral("127.0.0.3")));
