@@ -13,11 +13,11 @@
 // home (notification.png, history.png).
 #include "platform/staleprocesses.h"
 #include "support/ports.h"
+#include "support/stagedprogram.h"
 #include "support/virtualdisplay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -33,47 +33,9 @@ namespace {
 
 constexpr int Deadline = 60000; // generous: two cores shared with other work
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes,
-               QFileDevice::Permissions permissions = {})
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    return permissions == QFileDevice::Permissions() || file.setPermissions(permissions);
-}
-
-// A copy of the program folder: Tivok ends every process running its own
-// engine file when it starts, and must not end the engines of other tests.
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        if (!QFile::copy(QFileInfo(source).canonicalFilePath(), target))
-            return false;
-    }
-    return true;
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
+using TestSupport::readWholeFile;
+using TestSupport::stopProcess;
+using TestSupport::writeWholeFile;
 
 constexpr QFileDevice::Permissions Executable
     = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -97,10 +59,10 @@ private:
     // Picks the notice's button whose caption the menu line holds.
     void choose(const QByteArray &caption);
     int noticesShown();
-    int noticesSeen() { return readFile(m_home + "/seen.log").split('\n').count("---"); }
+    int noticesSeen() { return readWholeFile(m_home + "/seen.log").split('\n').count("---"); }
     void simCommand(const QByteArray &line);
     QByteArray simOutput();
-    QByteArray log() const { return readFile(m_home + "/.config/Tivok/Tivok.log"); }
+    QByteArray log() const { return readWholeFile(m_home + "/.config/Tivok/Tivok.log"); }
     QString windowNamed(const QString &name);
 
     VirtualDisplay m_display;
@@ -132,24 +94,25 @@ void TestRingNotification::initTestCase()
         QVERIFY(QDir().mkpath(m_home + QLatin1String(folder)));
     QFile::setPermissions(m_home + "/run", Executable);
     m_program = m_home + QStringLiteral("/program");
-    QVERIFY2(copyFolder(QStringLiteral(TIVOK_PROGRAM_DIR), m_program), "cannot stage the program");
+    QVERIFY2(TestSupport::stageProgram(QStringLiteral(TIVOK_PROGRAM_DIR), m_program),
+             "cannot stage the program");
     QVERIFY2(m_display.start(), "no virtual X display could be started");
     startBusAndDaemon();
 }
 
 void TestRingNotification::cleanupTestCase()
 {
-    stop(m_tivok);
+    stopProcess(m_tivok);
     if (!m_program.isEmpty())
         StaleProcesses::kill(m_program + "/bin/linphonec");
     if (m_sim.state() != QProcess::NotRunning) {
         m_sim.write("quit\n");
         m_sim.closeWriteChannel();
         if (!m_sim.waitForFinished(20000))
-            stop(m_sim);
+            stopProcess(m_sim);
     }
-    stop(m_dunst);
-    stop(m_bus);
+    stopProcess(m_dunst);
+    stopProcess(m_bus);
     m_display.stop();
 }
 
@@ -183,20 +146,21 @@ void TestRingNotification::startBusAndDaemon()
 
     // The menu program answers the daemon's context menu with the line of
     // the chosen button; the script records every notice shown.
-    QVERIFY(writeFile(m_home + "/menu.sh",
-                      "#!/bin/sh\ncat > \"" + m_home.toUtf8() + "/menu.in\"\ngrep -m1 -F \"$(cat \""
-                          + m_home.toUtf8() + "/choice\")\" \"" + m_home.toUtf8() + "/menu.in\"\n",
-                      Executable));
-    QVERIFY(writeFile(m_home + "/seen.sh",
-                      "#!/bin/sh\n{ env | grep '^DUNST_' | sort; echo ---; } >> \""
-                          + m_home.toUtf8() + "/seen.log\"\n",
-                      Executable));
-    QVERIFY(writeFile(m_home + "/dunstrc",
-                      "[global]\n    dmenu = " + m_home.toUtf8()
-                          + "/menu.sh\n"
-                            "    show_indicators = false\n    max_icon_size = 128\n"
-                            "[everything]\n    summary = \"*\"\n    script = "
-                          + m_home.toUtf8() + "/seen.sh\n"));
+    QVERIFY(writeWholeFile(m_home + "/menu.sh",
+                           "#!/bin/sh\ncat > \"" + m_home.toUtf8()
+                               + "/menu.in\"\ngrep -m1 -F \"$(cat \"" + m_home.toUtf8()
+                               + "/choice\")\" \"" + m_home.toUtf8() + "/menu.in\"\n",
+                           Executable));
+    QVERIFY(writeWholeFile(m_home + "/seen.sh",
+                           "#!/bin/sh\n{ env | grep '^DUNST_' | sort; echo ---; } >> \""
+                               + m_home.toUtf8() + "/seen.log\"\n",
+                           Executable));
+    QVERIFY(writeWholeFile(m_home + "/dunstrc",
+                           "[global]\n    dmenu = " + m_home.toUtf8()
+                               + "/menu.sh\n"
+                                 "    show_indicators = false\n    max_icon_size = 128\n"
+                                 "[everything]\n    summary = \"*\"\n    script = "
+                               + m_home.toUtf8() + "/seen.sh\n"));
     m_dunst.setProcessEnvironment(environment());
     m_dunst.setProcessChannelMode(QProcess::MergedChannels);
     m_dunst.setStandardOutputFile(m_home + "/dunst.log");
@@ -231,22 +195,22 @@ void TestRingNotification::startSimulatorAndTivok()
     }
     // The demo's first intercom at the test's addresses, the others unused.
     QByteArray ini
-        = readFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/Tivok.ini"));
+        = readWholeFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/Tivok.ini"));
     QVERIFY(ini.contains("DoorPhoneIP=127.0.0.2"));
     ini.replace("8080", QByteArray::number(cameraPort));
     ini.replace("127.0.0.2", m_doorAddress.toLatin1());
-    QVERIFY(writeFile(m_home + "/.config/Tivok/Tivok.ini", ini));
+    QVERIFY(writeWholeFile(m_home + "/.config/Tivok/Tivok.ini", ini));
     // Tivok's engine on an address of its own, so tests beside this one
     // may use 5060 on theirs.
     const QByteArray a = m_tivokAddress.toLatin1();
-    QVERIFY(writeFile(m_home + "/.config/Tivok/linphonerc",
-                      "[sip]\nbind_address=" + a
-                          + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
-                          + ">\n[rtp]\nbind_address=" + a + "\n"));
-    QVERIFY(writeFile(m_home + "/intercoms.ini",
-                      "[Simulator]\nIntercoms=1\nTivok=" + a
-                          + "\n[Intercom 1]\nName=Door 1\nAddress=" + m_doorAddress.toLatin1()
-                          + "\nCameraPort=" + QByteArray::number(cameraPort) + "\n"));
+    QVERIFY(writeWholeFile(m_home + "/.config/Tivok/linphonerc",
+                           "[sip]\nbind_address=" + a
+                               + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
+                               + ">\n[rtp]\nbind_address=" + a + "\n"));
+    QVERIFY(writeWholeFile(m_home + "/intercoms.ini",
+                           "[Simulator]\nIntercoms=1\nTivok=" + a
+                               + "\n[Intercom 1]\nName=Door 1\nAddress=" + m_doorAddress.toLatin1()
+                               + "\nCameraPort=" + QByteArray::number(cameraPort) + "\n"));
 
     m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_sim.start(
@@ -288,7 +252,7 @@ QByteArray TestRingNotification::waitForNotice(int number)
     const QDeadlineTimer deadline(Deadline);
     QList<QByteArray> blocks;
     do {
-        blocks = readFile(m_home + "/seen.log").split('\n');
+        blocks = readWholeFile(m_home + "/seen.log").split('\n');
         if (blocks.count("---") >= number)
             break;
         QTest::qWait(100);
@@ -309,7 +273,7 @@ QByteArray TestRingNotification::waitForNotice(int number)
 
 void TestRingNotification::choose(const QByteArray &caption)
 {
-    QVERIFY(writeFile(m_home + "/choice", caption));
+    QVERIFY(writeWholeFile(m_home + "/choice", caption));
     QProcess menu;
     menu.setProcessEnvironment(environment());
     menu.start(QStringLiteral("dunstctl"), {QStringLiteral("context")});
@@ -383,7 +347,8 @@ void TestRingNotification::ringsOnTheDesktop()
 
     // The record: three rings, newest first in the window, each with its
     // picture and outcome.
-    const QJsonArray rings = QJsonDocument::fromJson(readFile(history + "/rings.json")).array();
+    const QJsonArray rings
+        = QJsonDocument::fromJson(readWholeFile(history + "/rings.json")).array();
     QCOMPARE(rings.size(), 3);
     const QStringList outcomes = {"answered", "door opened", "missed"};
     for (int n = 0; n < 3; ++n) {
