@@ -163,8 +163,10 @@ void RingDesk::noticeAction(int handle, const QString &key)
             m_window->OpenCall();
         m_window->showInFront();
     } else if (key.startsWith(QLatin1String("door"))) {
+        // The door buttons act on the door on screen: only while it is still
+        // the ringing one does the notice's button open that door.
         const int relay = key.mid(4).toInt();
-        if (relay == firstRelay())
+        if (relay == firstRelay() && m_window->selectedDoor() == m_door)
             m_window->OpenDoor(relay);
     } else {
         m_window->showInFront();
