@@ -683,6 +683,9 @@ void TestCallHandling::keyboardAndTray()
     QCOMPARE(w.selectedDoor(), 1);
     const QString door = Global::Config.Door[1].DoorName;
     QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer\nRinging: ") + door);
+    // No notification service here (the tests have no session bus): one
+    // line says so, and the window goes on as ever.
+    QTRY_VERIFY(logHas(QStringLiteral("INFO: No desktop notifications: no session bus")));
     qsizetype before = program.input().size();
     QTest::keyClick(&w, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(linesAfter(program, before), QStringList {"answer"});
