@@ -3,6 +3,8 @@
 // call button.
 #include "mainform.h"
 
+#include "ringdesk.h"
+
 #include "l10n/messages.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
@@ -147,6 +149,10 @@ void TForm_Main::EngineRegistered()
     WriteLog(QStringLiteral("STATUS: Tivok registered to: ")
              + EngineCommands::registrar(Global::Config));
     Global::FirstRegistration = false;
+    m_ringDesk->registrationChanged(
+        EngineCommands::serverMode(Global::Config)
+            ? tr("Registered to %1").arg(EngineCommands::registrar(Global::Config))
+            : tr("Peer to peer"));
 
     const QString bottom = bottomRowSuffix();
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottom);
@@ -169,6 +175,7 @@ void TForm_Main::registrationFailed(const char *firstLog, int message, const cha
         return;
     }
     WriteLog(QString::fromLatin1(firstLog));
+    m_ringDesk->registrationChanged(TMessages::item(message));
     ProgressBar1->setValue(0);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setText(TMessages::item(message));
@@ -214,6 +221,11 @@ void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
     SelectCallerDoor(caller);
     RingTimer->start();
     updateCallButton(selectedDoor());
+    const int door = selectedDoor();
+    m_ringDesk->ringStarted(door,
+                            door >= 0 && door < MaxDoors
+                                ? Global::Config.Door[door].DoorName
+                                : tr("Unknown caller %1").arg(caller.FullString));
     showInFront();
 }
 
@@ -291,6 +303,7 @@ void TForm_Main::EngineCallConnected()
 {
     WriteLog(QStringLiteral("STATUS: call connected"));
     Global::CallState = InCall;
+    m_ringDesk->callConnected();
     updateCallButton(selectedDoor());
     if (!doorBeingOpened()) {
         SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_cervena") + bottomRowSuffix());
@@ -302,6 +315,7 @@ void TForm_Main::EngineCallTerminated()
 {
     WriteLog(QStringLiteral("STATUS: call terminated"));
     Global::CallState = Idle;
+    m_ringDesk->callEnded();
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     if (Global::Config.NATcase > 0)
@@ -313,6 +327,7 @@ void TForm_Main::EngineCallTerminated()
 void TForm_Main::EngineCallEnded()
 {
     Global::CallState = Idle;
+    m_ringDesk->callEnded();
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));

@@ -1,6 +1,8 @@
 // The four door buttons: a relay's code sent as DTMF in a short call.
 #include "mainform.h"
 
+#include "ringdesk.h"
+
 #include "sip/dooropening.h"
 #include "sip/linphonecontrol.h"
 #include "widgets/pictures.h"
@@ -27,6 +29,7 @@ void TForm_Main::OpenDoor(int n)
                            QStringLiteral("zamek_okr%1").arg(n) + bottomRowSuffix());
             BtnDoor[relay]->repaint();
             TDoorTimers[relay]->start();
+            m_ringDesk->doorOpened(n);
             // The code opens the door: the log never shows it.
             WriteLog(QStringLiteral("INFO: Door %1 Open DTMF=\"").arg(n)
                      + EngineCommands::SecretMask + QLatin1Char('"'));

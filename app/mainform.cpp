@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/usersettings.h"
+#include "ringdesk.h"
 #include "settings/settingsform.h"
 #include "sip/linphonecontrol.h"
 #include "video/mjpegdecoder.h"
@@ -70,6 +71,9 @@ void TForm_Main::FormCreate()
     LoadConfig();
     FillDoorTabs();
     createCameraClient();
+    m_ringDesk = new RingDesk(this, TrayIcon, Folders::historyFolder());
+    m_ringDesk->history().load();
+    m_ringDesk->setMenuCaptions(Settings->text(), MExit->text());
 }
 
 void TForm_Main::LoadConfig()
@@ -254,6 +258,11 @@ void TForm_Main::ShowAbout()
 {
     setStayOnTop(false);
     present(m_windows.about);
+}
+
+void TForm_Main::ShowHistory()
+{
+    m_ringDesk->showHistory();
 }
 
 void TForm_Main::Manul1Click()

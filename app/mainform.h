@@ -36,6 +36,7 @@ class TDocumentation;
 class TLinphoneControl;
 class TMJPEGDecoder;
 class JpegDecoder;
+class RingDesk;
 
 class TForm_Main : public QMainWindow
 {
@@ -154,6 +155,9 @@ public:
     void ShowSettings();
     void ShowDiagnostics();
     void ShowAbout();
+    void ShowHistory();
+    // The notices, the ring history and the tray's tip and menu.
+    RingDesk *ringDesk() const { return m_ringDesk; }
     void Manul1Click();
     void CloseApplication();
     // A second start of the program asks this one to come forward.
@@ -193,6 +197,7 @@ private:
     QAction *Diagnostics = nullptr;
     QAction *N1 = nullptr;
     QAction *About = nullptr;
+    QAction *History = nullptr;
     QTabBar *TabDoors = nullptr;
     QFrame *Panel1 = nullptr; // the bottom row of buttons
     QFrame *Panel3 = nullptr; // the top bar: door name and camera buttons
@@ -260,6 +265,8 @@ private:
     bool trayAvailable() const;
 
     std::unique_ptr<EventLog> m_log;
+    RingDesk *m_ringDesk = nullptr;
+    void buildShortcuts(); // mainformlayout.cpp
     Windows m_windows;
     int m_currentTab = -1; // the tab before a change, to refuse it
     bool m_closing = false;

@@ -3,6 +3,8 @@
 // door tabs and the timers.
 #include "mainform.h"
 
+#include "ringdesk.h"
+
 #include "widgets/cameraview.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/tagbutton.h"
@@ -13,6 +15,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
@@ -25,6 +28,8 @@ void TForm_Main::buildWindow()
     // The captions come from retranslate(), in the current language.
     Soubor1 = menuBar()->addMenu(QString());
     Settings = Soubor1->addAction(QString(), this, &TForm_Main::ShowSettings);
+    History = Soubor1->addAction(tr("History"), this, &TForm_Main::ShowHistory);
+    History->setObjectName(QStringLiteral("History"));
     Soubor1->addSeparator();
     MExit = Soubor1->addAction(QString(), this, &TForm_Main::CloseApplication);
     Help = menuBar()->addMenu(QString());
@@ -62,7 +67,8 @@ void TForm_Main::buildWindow()
         BtnCam[n] = new TagButton(Panel3);
         BtnCam[n]->setObjectName(QStringLiteral("BtnCam%1").arg(n + 1));
         BtnCam[n]->setFixedSize(56 * scale, 38 * scale);
-        BtnCam[n]->setFocusPolicy(Qt::NoFocus);
+        // Reached with the Tab key like every other control.
+        BtnCam[n]->setFocusPolicy(Qt::TabFocus);
         topBarLayout->addWidget(BtnCam[n]);
         connect(BtnCam[n], &QPushButton::clicked, this, [this, n] { BtnCamClick(n + 1); });
     }
@@ -136,6 +142,8 @@ void TForm_Main::buildWindow()
     retranslate();
     resize(658 * scale, 676 * scale);
 
+    buildShortcuts();
+
     TrayIcon = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon->setToolTip(QStringLiteral("Tivok"));
     connect(TrayIcon, &QSystemTrayIcon::activated, this,
@@ -143,6 +151,23 @@ void TForm_Main::buildWindow()
                 if (why == QSystemTrayIcon::Trigger)
                     RestoreFromTray();
             });
+}
+
+// The keys of the README's keyboard table; they act wherever the focus is
+// in the window, as the buttons they stand for would.
+void TForm_Main::buildShortcuts()
+{
+    const auto bind = [this](const QList<QKeySequence> &keys, auto slot) {
+        for (const QKeySequence &key : keys) {
+            auto *shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this, slot);
+        }
+    };
+    bind({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+         &TForm_Main::OpenCall);
+    for (int n = 1; n <= RelayCount; ++n)
+        bind({QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + n))}, [this, n] { OpenDoor(n); });
+    History->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 }
 
 void TForm_Main::retranslate()
@@ -154,6 +179,8 @@ void TForm_Main::retranslate()
     Manul1->setText(tr("Dokumentace"));
     Diagnostics->setText(tr("Diagnostika"));
     About->setText(tr("O programu"));
+    if (m_ringDesk)
+        m_ringDesk->setMenuCaptions(Settings->text(), MExit->text());
     // Until the program says more, the status line shows the starting text.
     if (!Global::ProgramReady && Label1->text().isEmpty())
         Label1->setText(tr("Program startuje ..."));

@@ -1,6 +1,7 @@
 // The camera picture, the camera buttons, the door tabs and the layout of
 // the door and camera buttons.
 #include "mainform.h"
+#include "ringdesk.h"
 
 #include "l10n/messages.h"
 #include "video/camerasource.h"
@@ -122,8 +123,10 @@ void TForm_Main::CameraFrame(const QByteArray &frame)
     if (const QString warning = frameWarning(checked.verdict); !warning.isEmpty())
         WriteLog(warning);
     // A bad frame leaves the last good picture on screen.
-    if (checked.verdict == FrameVerdict::Picture)
+    if (checked.verdict == FrameVerdict::Picture) {
         CameraImage->setPicture(checked.picture);
+        m_ringDesk->pictureShown(frame);
+    }
 }
 
 // ---------------------------------------------------------------- stream events

@@ -36,5 +36,8 @@ function(tivok_isolate_test name)
         "XDG_DATA_HOME=${home}/.local/share"
         "XDG_RUNTIME_DIR=${home}/run"
         "TMPDIR=${home}/tmp"
-        "TIVOK_PROGRAM_DIR=${TIVOK_PROGRAM_DIR}")
+        "TIVOK_PROGRAM_DIR=${TIVOK_PROGRAM_DIR}"
+        # No session bus: the rings of the tests never reach the developer's
+        # desktop; a test that wants notices starts a bus of its own.
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=${home}/run/no-session-bus")
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace Folders {
@@ -46,6 +47,15 @@ QString configFolder()
 QString engineDataFolder()
 {
     return ensureFolder(QStandardPaths::GenericDataLocation, QStringLiteral("linphone"));
+}
+
+QString historyFolder()
+{
+    const QString folder
+        = ensureFolder(QStandardPaths::GenericDataLocation, QStringLiteral("Tivok/history"));
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 } // namespace Folders

@@ -14,6 +14,9 @@ QString programFolder();
 QString configFolder();
 // The SIP engine's own data folder, created when missing.
 QString engineDataFolder();
+// The rings' history with the visitors' pictures, created when missing and
+// open to its owner alone.
+QString historyFolder();
 // A path from a folder and a name, with exactly one separator between.
 QString join(const QString &folder, const QString &name);
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +26,31 @@ bool append(const QString &path, const QByteArray &data)
     }
     const bool closed = ::close(fd) == 0;
     return written == data.size() && closed;
+}
+
+bool replace(const QString &path, const QByteArray &data)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    const QByteArray name = QFile::encodeName(temporary);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (written != data.size() || !synced || !closed
+        || ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }
 
 } // namespace PrivateFile

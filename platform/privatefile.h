@@ -13,4 +13,9 @@ namespace PrivateFile {
 // calls. False when anything failed.
 bool append(const QString &path, const QByteArray &data);
 
+// Writes the file at path anew, readable and writable by its owner alone:
+// the data goes to a new file beside it that then replaces the old one, so
+// a failed write keeps what was there. False when anything failed.
+bool replace(const QString &path, const QByteArray &data);
+
 } // namespace PrivateFile

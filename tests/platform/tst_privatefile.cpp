@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestPrivateFile : public QObject
 {
     Q_OBJECT
@@ -14,6 +16,7 @@ private slots:
     void createdForTheOwnerAlone();
     void existingFileKeepsItsPermissions();
     void failureIsReported();
+    void replacedWholeForTheOwnerAlone();
 };
 
 void TestPrivateFile::createdForTheOwnerAlone()
@@ -58,6 +61,36 @@ void TestPrivateFile::failureIsReported()
     QVERIFY(!PrivateFile::append(folder.filePath(QStringLiteral("missing/Tivok.log")), "x\n"));
     QVERIFY(!PrivateFile::append(folder.path(), "x\n")); // a folder, not a file
     QVERIFY(!QDir(folder.filePath(QStringLiteral("missing"))).exists());
+}
+
+void TestPrivateFile::replacedWholeForTheOwnerAlone()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("rings.json"));
+    QVERIFY(PrivateFile::replace(path, "first, longer\n"));
+    QVERIFY(PrivateFile::replace(path, "second\n"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("second\n"));
+    const QFile::Permissions others
+        = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QCOMPARE(file.permissions() & others, QFile::Permissions());
+    // A leftover of a write that broke off is no obstacle.
+    QVERIFY(PrivateFile::replace(path + QStringLiteral(".new"), "stale"));
+    QVERIFY(PrivateFile::replace(path, "third\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             QStringList {QStringLiteral("rings.json")});
+    // A failure keeps what was there.
+    QVERIFY(!PrivateFile::replace(folder.filePath(QStringLiteral("missing/rings.json")), "x"));
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool refused = !PrivateFile::replace(path, "fourth\n");
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() != 0) // root writes anyway
+        QVERIFY(refused);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), refused ? QByteArray("third\n") : QByteArray("fourth\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateFile)

@@ -7,6 +7,8 @@
 #include "support/mainwindowparts.h"
 #include "windowfixture.h"
 
+#include "app/historywindow.h"
+#include "app/ringdesk.h"
 #include "l10n/messages.h"
 #include "sip/linphonecontrol.h"
 #include "widgets/tagbutton.h"
@@ -14,7 +16,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
@@ -111,6 +116,7 @@ private slots:
     void secondReadyRegistersAgain();
     void unregisteredReleasesTheEngineAndCloses();
     void unwritableEngineConfigurationStartsNoEngine();
+    void keyboardAndTray();
 };
 
 void TestCallHandling::init()
@@ -652,6 +658,98 @@ void TestCallHandling::unwritableEngineConfigurationStartsNoEngine()
     QVERIFY(!Global::ProgramReady);
     QVERIFY(!w.SendEngineCommand(QStringLiteral("answer")));
     QDir(linphonercPath()).removeRecursively();
+}
+
+// The call and the doors from the keyboard, every button reached with Tab,
+// the tray's tip through a ring and its menu.
+void TestCallHandling::keyboardAndTray()
+{
+    Setup setup;
+    setup.doors = threeDoors();
+    setup.doors[1].codes = {QStringLiteral("*1#"), QStringLiteral("*2#")};
+    setup.doors[1].camera1 = QStringLiteral("http://127.0.0.1:9/aux");
+    TestSupport::writeIni(iniText(setup));
+    // The rings of the tests before this one are not its own.
+    QVERIFY(QDir(Folders::historyFolder()).removeRecursively());
+    Program program(FakeEngine);
+    QVERIFY(startReady(program));
+    TForm_Main &w = *program.main;
+    QApplication::setActiveWindow(&w);
+    const auto *tray = w.findChild<QSystemTrayIcon *>();
+    QVERIFY(tray);
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer"));
+
+    w.EngineIncomingCall(caller(QStringLiteral("102"), QStringLiteral("127.0.0.3")));
+    QCOMPARE(w.selectedDoor(), 1);
+    const QString door = Global::Config.Door[1].DoorName;
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer\nRinging: ") + door);
+    // No notification service here (the tests have no session bus): one
+    // line says so, and the window goes on as ever.
+    QTRY_VERIFY(logHas(QStringLiteral("INFO: No desktop notifications: no session bus")));
+    qsizetype before = program.input().size();
+    QTest::keyClick(&w, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(linesAfter(program, before), QStringList {"answer"});
+    w.EngineCallConnected();
+    before = program.input().size();
+    QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(linesAfter(program, before), (QStringList {"*2#", "terminate"}),
+                              10000);
+    w.EngineCallTerminated();
+    // Taken and opened: nothing missed.
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer"));
+    QCOMPARE(w.ringDesk()->history().rings().first().outcome, RingHistory::Outcome::DoorOpened);
+
+    // Tab reaches every button the user can press, the camera buttons too.
+    QList<QWidget *> reached;
+    ui(w).BtnCall->setFocus();
+    for (int n = 0; n < 20; ++n) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QList<QWidget *> buttons {ui(w).BtnCall, ui(w).BtnMinimize, ui(w).TabDoors};
+    for (int n = 0; n < RelayCount; ++n) {
+        for (QWidget *button :
+             {static_cast<QWidget *>(ui(w).BtnDoor[n]), static_cast<QWidget *>(ui(w).BtnCam[n])}) {
+            if (button->isVisible() && button->isEnabled())
+                buttons << button;
+        }
+    }
+    QVERIFY(buttons.contains(ui(w).BtnCam[0]));
+    for (QWidget *button : std::as_const(buttons))
+        QVERIFY2(reached.contains(button), qPrintable(button->objectName()));
+    // And the focus shows: the button looks different while it has it.
+    for (QWidget *button : std::as_const(buttons)) {
+        ui(w).BtnCall->setFocus();
+        (button == ui(w).BtnCall ? static_cast<QWidget *>(ui(w).BtnMinimize) : ui(w).BtnCall)
+            ->setFocus();
+        const QImage without = button->grab().toImage();
+        button->setFocus();
+        QVERIFY2(button->grab().toImage() != without, qPrintable(button->objectName()));
+    }
+
+    // A ring nobody takes counts in the tip until the window is seen.
+    w.EngineIncomingCall(caller(QStringLiteral("102"), QStringLiteral("127.0.0.3")));
+    w.EngineCallTerminated();
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer\nMissed rings: 1"));
+    QVERIFY(logHas(QStringLiteral("INFO: Missed rings: 1")));
+
+    // The tray's menu; History opens the window of the two rings.
+    QStringList captions;
+    for (const QAction *action : tray->contextMenu()->actions()) {
+        if (!action->isSeparator())
+            captions << action->text();
+    }
+    QCOMPARE(captions,
+             (QStringList {QStringLiteral("Show"), QStringLiteral("History"),
+                           w.findChild<QAction *>(QStringLiteral("Settings"))->text(),
+                           ui(w).MExit->text()}));
+    tray->contextMenu()->findChild<QAction *>(QStringLiteral("TrayHistory"))->trigger();
+    QVERIFY(w.ringDesk()->historyWindow() && w.ringDesk()->historyWindow()->isVisible());
+    const auto *list = w.ringDesk()->historyWindow()->findChild<QListWidget *>();
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->item(0)->text().endsWith(QStringLiteral("Missed")));
+    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("Door opened")));
+    w.ringDesk()->historyWindow()->close();
 }
 
 QTEST_MAIN(TestCallHandling)

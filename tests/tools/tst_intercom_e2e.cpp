@@ -15,11 +15,11 @@
 // test's home (e2e_*.png).
 #include "platform/staleprocesses.h"
 #include "support/ports.h"
+#include "support/stagedprogram.h"
 #include "support/virtualdisplay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -33,34 +33,8 @@ namespace {
 
 constexpr int Deadline = 60000; // generous: two cores shared with other work
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A copy of the program folder: Tivok ends every process running its own
-// engine file when it starts, and must not end the engines of the tests
-// running beside this one.
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        if (!QFile::copy(QFileInfo(source).canonicalFilePath(), target))
-            return false;
-    }
-    return true;
-}
+using TestSupport::readWholeFile;
+using TestSupport::writeWholeFile;
 
 // Pixels of the simulator's "open" green in a part of the screen.
 int greenPixels(const QImage &image, const QRect &area)
@@ -108,7 +82,7 @@ private:
 
     QByteArray simOutput();
     void simCommand(const QByteArray &line);
-    QByteArray log() const { return readFile(m_home + "/.config/Tivok/Tivok.log"); }
+    QByteArray log() const { return readWholeFile(m_home + "/.config/Tivok/Tivok.log"); }
     void screenshot(const QString &name);
     QString tivokWindow();
     QRect windowGeometry(const QString &window);
@@ -137,22 +111,14 @@ void TestIntercomEndToEnd::initTestCase()
     QVERIFY2(QFileInfo(m_simulator).isExecutable(), qPrintable(m_simulator));
     m_program = QDir::homePath() + QStringLiteral("/program");
     QDir(m_program).removeRecursively();
-    QVERIFY2(copyFolder(QStringLiteral(TIVOK_PROGRAM_DIR), m_program), "cannot stage the program");
+    QVERIFY2(TestSupport::stageProgram(QStringLiteral(TIVOK_PROGRAM_DIR), m_program),
+             "cannot stage the program");
     QVERIFY2(m_display.start(), "no virtual X display could be started");
 }
 
 void TestIntercomEndToEnd::cleanup()
 {
-    const auto stop = [](QProcess &process) {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(20000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    };
-    stop(m_tivok);
+    TestSupport::stopProcess(m_tivok);
     // Only the staged copy's engine: the other tests' engines run another file.
     if (!m_program.isEmpty())
         StaleProcesses::kill(m_program + "/bin/linphonec");
@@ -164,7 +130,7 @@ void TestIntercomEndToEnd::cleanup()
             m_sim.waitForFinished(5000);
         }
     }
-    stop(m_server);
+    TestSupport::stopProcess(m_server);
 }
 
 void TestIntercomEndToEnd::cleanupTestCase()
@@ -195,7 +161,7 @@ void TestIntercomEndToEnd::prepareHome(const QString &name)
 void TestIntercomEndToEnd::writeConfigurations(const QByteArray &registerKeys)
 {
     QByteArray ini
-        = readFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/Tivok.ini"));
+        = readWholeFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/Tivok.ini"));
     QVERIFY(ini.contains("DoorPhoneIP=127.0.0.2"));
     QVERIFY(ini.contains("SIPserverIP=\n"));
     ini.replace("8080", QByteArray::number(m_cameraPort));
@@ -203,10 +169,10 @@ void TestIntercomEndToEnd::writeConfigurations(const QByteArray &registerKeys)
         ini.replace("127.0.0." + QByteArray::number(n + 2), m_addresses.at(n).toLatin1());
     if (!registerKeys.isEmpty())
         ini.replace("SIPserverIP=\n", registerKeys);
-    QVERIFY(writeFile(m_home + "/.config/Tivok/Tivok.ini", ini));
+    QVERIFY(writeWholeFile(m_home + "/.config/Tivok/Tivok.ini", ini));
 
     QByteArray simIni
-        = readFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/intercoms.ini"));
+        = readWholeFile(QStringLiteral(TIVOK_SOURCE_DIR "/tools/intercom-sim/demo/intercoms.ini"));
     for (int n = 1; n <= 3; ++n) {
         const QByteArray section = "[Intercom " + QByteArray::number(n) + "]";
         QVERIFY(simIni.contains(section));
@@ -214,16 +180,16 @@ void TestIntercomEndToEnd::writeConfigurations(const QByteArray &registerKeys)
                        section + "\nAddress=" + m_addresses.at(n - 1).toLatin1()
                            + "\nCameraPort=" + QByteArray::number(m_cameraPort));
     }
-    QVERIFY(writeFile(m_home + "/intercoms.ini", simIni));
+    QVERIFY(writeWholeFile(m_home + "/intercoms.ini", simIni));
 }
 
 void TestIntercomEndToEnd::seedEngine(const QString &address)
 {
     const QByteArray a = address.toLatin1();
-    QVERIFY(writeFile(m_home + "/.config/Tivok/linphonerc",
-                      "[sip]\nbind_address=" + a
-                          + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
-                          + ">\n[rtp]\nbind_address=" + a + "\n"));
+    QVERIFY(writeWholeFile(m_home + "/.config/Tivok/linphonerc",
+                           "[sip]\nbind_address=" + a
+                               + "\nguess_hostname=0\ncontact=\"Tivok\" <sip:tivok@" + a
+                               + ">\n[rtp]\nbind_address=" + a + "\n"));
 }
 
 void TestIntercomEndToEnd::startSimulator(const QStringList &arguments)
