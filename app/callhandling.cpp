@@ -94,6 +94,7 @@ void TForm_Main::InitLinphone()
     connect(control, &TLinphoneControl::OnLinphoneCallEndedEvent, this,
             &TForm_Main::EngineCallEnded);
     connect(control, &TLinphoneControl::OnCallConnected, this, &TForm_Main::EngineCallConnected);
+    connect(control, &TLinphoneControl::OnEngineLost, this, &TForm_Main::EngineLost);
 }
 
 void TForm_Main::DetachEngine()
@@ -318,6 +319,25 @@ void TForm_Main::EngineCallEnded()
     WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));
     if (Global::Config.NATcase > 0)
         SendEngineCommand(QStringLiteral("pwindow hide"));
+}
+
+// ---------------------------------------------------------------- engine lost
+
+void TForm_Main::EngineLost(const QString &, int restartMs)
+{
+    // Not ready until the new engine has registered again: the window must
+    // not look ready while no call can reach it.
+    Global::ProgramReady = false;
+    Global::FirstRegistration = true;
+    RegisterLinphoneTimer->stop();
+    if (Global::CallState != Idle)
+        WriteLog(QStringLiteral("STATUS: call ended with the SIP engine"));
+    Global::CallState = Idle;
+    updateCallButton(selectedDoor());
+    setInactiveGlyphs();
+    ProgressBar1->setValue(0);
+    Label1->setAlignment(Qt::AlignCenter);
+    showStatusLine(tr("Chyba SIP modulu, nové spuštění za %1 s").arg(qMax(1, restartMs / 1000)));
 }
 
 void TForm_Main::updateCallButton(int door)

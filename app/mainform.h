@@ -115,6 +115,7 @@ public:
     void EngineCallConnected();
     void EngineCallTerminated();
     void EngineCallEnded();
+    void EngineLost(const QString &reason, int restartMs);
     void EngineTerminating() { }
     void SelectCallerDoor(const TIncommingPhoneNumber &caller);
     void RegisterLinphoneTimerTimer();
