@@ -35,6 +35,7 @@ class TForm_Settings;
 class TDocumentation;
 class TLinphoneControl;
 class TMJPEGDecoder;
+class CameraRecovery;
 class JpegDecoder;
 
 class TForm_Main : public QMainWindow
@@ -221,6 +222,8 @@ private:
 
     std::unique_ptr<TLinphoneControl> LinphoneControl;
     std::unique_ptr<TMJPEGDecoder> MJPEGDecoder;
+    // Starts a broken stream again after a growing pause; the window's child.
+    CameraRecovery *m_cameraRecovery = nullptr;
 
     // The size the resize rule last stood by; a refused change returns here.
     QSize m_acceptedSize;

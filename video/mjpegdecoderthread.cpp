@@ -200,6 +200,7 @@ bool TMJPEGDecoderThread::ClientConnected()
 
     switch (MjpegProtocol::classify(FHeaders)) {
     case MjpegProtocol::Response::Stream:
+        m_retryPauses.reset();
         FConnected = true;
         FrameTime.start();
         SendMessage(false, QStringLiteral("INFO: VIDEO: Connected to ") + FHost);
@@ -269,7 +270,7 @@ void TMJPEGDecoderThread::run()
         try {
             if (!EnsureConnected()) {
                 if (FActive)
-                    FClient.pause(RetryPause);
+                    FClient.pause(m_retryPauses.next());
                 continue;
             }
 
