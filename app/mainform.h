@@ -160,6 +160,10 @@ public:
     void CloseApplication();
     // A second start of the program asks this one to come forward.
     void bringToFront();
+    // The session ends or the program was asked to end (SIGTERM, SIGINT):
+    // the normal closing (unregister, settings saved, engine ended) without
+    // the close question.
+    void closeWithoutQuestion();
     // Out of the tray or the task bar and in front, showing the selected
     // door (or the unknown caller); a ring does this.
     void showInFront();
@@ -267,6 +271,7 @@ private:
     Windows m_windows;
     int m_currentTab = -1; // the tab before a change, to refuse it
     bool m_closing = false;
+    bool m_closeWithoutQuestion = false;
     bool m_inTray = false; // minimised: in the tray, or in the task bar
     bool m_resizing = false; // the resize rule is changing the size
 };
