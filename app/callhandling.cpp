@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // A message box that does not hold up the caller: the engine's events keep
@@ -158,7 +160,8 @@ void TForm_Main::EngineRegistered()
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
     Label1->setText(TMessages::item(TMessages::ProgramReady));
-    ProgramReadyTimer->start();
+    if (!std::exchange(m_engineReplaced, false))
+        ProgramReadyTimer->start();
 }
 
 // A failed first registration leaves the program not ready with the reason
@@ -327,6 +330,10 @@ void TForm_Main::EngineLost(const QString &, int restartMs)
 {
     // Not ready until the new engine has registered again: the window must
     // not look ready while no call can reach it.
+    // Lost after the start-up, the new engine's registration leaves the
+    // window as the user has it; lost during it, the start-up's last step
+    // (window placement, the door's picture) still comes.
+    m_engineReplaced = m_engineReplaced || Global::ProgramReady;
     Global::ProgramReady = false;
     Global::FirstRegistration = true;
     RegisterLinphoneTimer->stop();

@@ -272,6 +272,9 @@ private:
     int m_currentTab = -1; // the tab before a change, to refuse it
     bool m_closing = false;
     bool m_closeWithoutQuestion = false;
+    // A new engine replaces a lost one: its registration restores the ready
+    // state but leaves the window where the user has it.
+    bool m_engineReplaced = false;
     bool m_inTray = false; // minimised: in the tray, or in the task bar
     bool m_resizing = false; // the resize rule is changing the size
 };
