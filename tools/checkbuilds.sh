@@ -23,7 +23,7 @@ jobs=${JOBS:-2}
 export LSAN_OPTIONS="suppressions=$here/tools/sanitizers/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$here/tools/sanitizers/ubsan.supp"
-export TSAN_OPTIONS="suppressions=$here/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="suppressions=$here/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0"
 
 configure() {
     cmake -S . -B "$1" -G Ninja "${@:2}"
@@ -44,6 +44,12 @@ for step in "${steps[@]}"; do
         configure build-tsan -DTIVOK_SANITIZE=thread
         tsan_tests=(tst_linphonecontrol tst_mjpegdecoder tst_camerainput tst_childprocess tst_tcpsocket)
         cmake --build build-tsan -j"$jobs" --target linphonec "${tsan_tests[@]}"
+        # The engine is a program of its own on liblinphone, which is not
+        # built with TSan (it reports races of its own locking and starts too
+        # slowly for the tests): the tests drive the normal build's engine.
+        if [ -x build/program/bin/linphonec ]; then
+            cp build/program/bin/linphonec build-tsan/program/bin/linphonec
+        fi
         xvfb-run -a ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
             -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$" --timeout 1200
         ;;
