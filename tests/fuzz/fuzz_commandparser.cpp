@@ -13,9 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reader.append(std::string_view(reinterpret_cast<const char *>(data), size));
     reader.finish();
     while (auto line = reader.takeLine()) {
-        const Engine::Command command = line->overlong
-            ? Engine::invalidCommand("line too long")
-            : Engine::parseCommand(line->text);
+        const Engine::Command command = line->overlong ? Engine::invalidCommand("line too long")
+                                                       : Engine::parseCommand(line->text);
         Engine::isDtmfSequence(command.digits);
     }
     return 0;
