@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // A message box that does not hold up the caller: the engine's events keep
@@ -96,6 +98,7 @@ void TForm_Main::InitLinphone()
     connect(control, &TLinphoneControl::OnLinphoneCallEndedEvent, this,
             &TForm_Main::EngineCallEnded);
     connect(control, &TLinphoneControl::OnCallConnected, this, &TForm_Main::EngineCallConnected);
+    connect(control, &TLinphoneControl::OnEngineLost, this, &TForm_Main::EngineLost);
 }
 
 void TForm_Main::DetachEngine()
@@ -163,7 +166,8 @@ void TForm_Main::EngineRegistered()
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
     Label1->setText(TMessages::item(TMessages::ProgramReady));
-    ProgramReadyTimer->start();
+    if (!std::exchange(m_engineReplaced, false))
+        ProgramReadyTimer->start();
 }
 
 // A failed first registration leaves the program not ready with the reason
@@ -333,6 +337,29 @@ void TForm_Main::EngineCallEnded()
     WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));
     if (Global::Config.NATcase > 0)
         SendEngineCommand(QStringLiteral("pwindow hide"));
+}
+
+// ---------------------------------------------------------------- engine lost
+
+void TForm_Main::EngineLost(const QString &, int restartMs)
+{
+    // Not ready until the new engine has registered again: the window must
+    // not look ready while no call can reach it.
+    // Lost after the start-up, the new engine's registration leaves the
+    // window as the user has it; lost during it, the start-up's last step
+    // (window placement, the door's picture) still comes.
+    m_engineReplaced = m_engineReplaced || Global::ProgramReady;
+    Global::ProgramReady = false;
+    Global::FirstRegistration = true;
+    RegisterLinphoneTimer->stop();
+    if (Global::CallState != Idle)
+        WriteLog(QStringLiteral("STATUS: call ended with the SIP engine"));
+    Global::CallState = Idle;
+    updateCallButton(selectedDoor());
+    setInactiveGlyphs();
+    ProgressBar1->setValue(0);
+    Label1->setAlignment(Qt::AlignCenter);
+    showStatusLine(tr("Chyba SIP modulu, nové spuštění za %1 s").arg(qMax(1, restartMs / 1000)));
 }
 
 void TForm_Main::updateCallButton(int door)

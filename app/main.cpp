@@ -7,10 +7,12 @@
 #include "help/aboutform.h"
 #include "help/documentation.h"
 #include "platform/singleinstance.h"
+#include "platform/terminationsignals.h"
 #include "settings/settingsform.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <memory>
 
@@ -22,6 +24,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tivok"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tivok"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // A signal that comes before the window exists waits in its pipe until
+    // the event loop runs, and then closes the window as any other.
+    TerminationSignals endSignals;
 
     if (SingleInstance::activateRunningInstance())
         return 0;
@@ -42,6 +47,14 @@ int main(int argc, char *argv[])
                      &TForm_Main::bringToFront);
     QObject::connect(mainWindow.get(), &TForm_Main::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // A logout, SIGTERM or Ctrl+C: the normal closing, without its question.
+    QObject::connect(&endSignals, &TerminationSignals::received, mainWindow.get(),
+                     &TForm_Main::closeWithoutQuestion);
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, mainWindow.get(),
+        [window = mainWindow.get()](QSessionManager &) { window->closeWithoutQuestion(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow.get(),
+                     &TForm_Main::closeWithoutQuestion);
     mainWindow->show();
 
     const int result = app.exec();

@@ -296,8 +296,19 @@ void TForm_Main::closeEvent(QCloseEvent *event)
     emit closed();
 }
 
+void TForm_Main::closeWithoutQuestion()
+{
+    if (m_closing)
+        return;
+    WriteLog(QStringLiteral("INFO: Tivok is asked to end: closing"));
+    m_closeWithoutQuestion = true;
+    close();
+}
+
 bool TForm_Main::FormCloseQuery()
 {
+    if (m_closeWithoutQuestion)
+        return true;
     // Hidden in the tray (or minimised where there is no tray), or hidden
     // for a restart: no question.
     if (!isVisible() || isMinimized())

@@ -35,6 +35,7 @@ class TForm_Settings;
 class TDocumentation;
 class TLinphoneControl;
 class TMJPEGDecoder;
+class CameraRecovery;
 class JpegDecoder;
 class RingDesk;
 
@@ -116,6 +117,7 @@ public:
     void EngineCallConnected();
     void EngineCallTerminated();
     void EngineCallEnded();
+    void EngineLost(const QString &reason, int restartMs);
     void EngineTerminating() { }
     void SelectCallerDoor(const TIncommingPhoneNumber &caller);
     void RegisterLinphoneTimerTimer();
@@ -162,6 +164,10 @@ public:
     void CloseApplication();
     // A second start of the program asks this one to come forward.
     void bringToFront();
+    // The session ends or the program was asked to end (SIGTERM, SIGINT):
+    // the normal closing (unregister, settings saved, engine ended) without
+    // the close question.
+    void closeWithoutQuestion();
     // Out of the tray or the task bar and in front, showing the selected
     // door (or the unknown caller); a ring does this.
     void showInFront();
@@ -225,6 +231,8 @@ private:
 
     std::unique_ptr<TLinphoneControl> LinphoneControl;
     std::unique_ptr<TMJPEGDecoder> MJPEGDecoder;
+    // Starts a broken stream again after a growing pause; the window's child.
+    CameraRecovery *m_cameraRecovery = nullptr;
 
     // The size the resize rule last stood by; a refused change returns here.
     QSize m_acceptedSize;
@@ -270,6 +278,10 @@ private:
     Windows m_windows;
     int m_currentTab = -1; // the tab before a change, to refuse it
     bool m_closing = false;
+    bool m_closeWithoutQuestion = false;
+    // A new engine replaces a lost one: its registration restores the ready
+    // state but leaves the window where the user has it.
+    bool m_engineReplaced = false;
     bool m_inTray = false; // minimised: in the tray, or in the task bar
     bool m_resizing = false; // the resize rule is changing the size
 };

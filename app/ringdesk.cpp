@@ -5,7 +5,9 @@
 
 #include "platform/notifications.h"
 
+#include <QBuffer>
 #include <QEvent>
+#include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -125,6 +127,17 @@ void RingDesk::pictureShown(const QByteArray &jpeg)
         m_pictureWait->stop();
         showNotice();
     }
+}
+
+void RingDesk::pictureShown(const QImage &picture)
+{
+    if (!m_history.ringOpen() || !m_picture.isEmpty() || picture.isNull())
+        return;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.save(&buffer, "JPEG", 85))
+        pictureShown(jpeg);
 }
 
 void RingDesk::showNotice()

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QImage;
+
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -45,6 +47,9 @@ public:
     // The main window's events.
     void ringStarted(int door, const QString &doorName);
     void pictureShown(const QByteArray &jpeg);
+    // A decoded picture (an RTSP camera's); made a JPEG only when the ring
+    // still waits for its first picture.
+    void pictureShown(const QImage &picture);
     void callConnected();
     void doorOpened(int relay);
     void callEnded();

@@ -4,6 +4,7 @@
 #include "ringdesk.h"
 
 #include "l10n/messages.h"
+#include "video/camerarecovery.h"
 #include "video/camerasource.h"
 #include "video/framecheck.h"
 #include "video/jpegdecoder.h"
@@ -43,8 +44,12 @@ void TForm_Main::createCameraClient()
     // An RTSP camera's pictures come decoded and scaled already; the null
     // one of a stream's end leaves the last picture, as an empty frame does.
     connect(client, &TMJPEGDecoder::OnPicture, this, [this](const QImage &picture) {
-        if (!picture.isNull())
-            CameraImage->setPicture(picture);
+        if (picture.isNull())
+            return;
+        CameraImage->setPicture(picture);
+        m_ringDesk->pictureShown(picture);
+        if (m_cameraRecovery->pictureShown())
+            hideStatusLine();
     });
     connect(client, &TMJPEGDecoder::OnError, this, &TForm_Main::CameraError);
     connect(client, &TMJPEGDecoder::OnTimeOut, this, &TForm_Main::CameraTimeOut);
@@ -52,6 +57,13 @@ void TForm_Main::createCameraClient()
     connect(client, &TMJPEGDecoder::OnUnAuthorizedAccess, this, &TForm_Main::CameraUnauthorized);
     connect(client, &TMJPEGDecoder::OnInvalidURL, this, &TForm_Main::CameraInvalidURL);
     connect(client, &TMJPEGDecoder::OnMessage, this, &TForm_Main::WriteLog);
+    if (!m_cameraRecovery) {
+        m_cameraRecovery = new CameraRecovery(this);
+        connect(m_cameraRecovery, &CameraRecovery::retry, this, [this](int selector) {
+            WriteLog(QStringLiteral("INFO: VIDEO: connecting again"));
+            StartVideo(selector);
+        });
+    }
     // OnConnected and OnDisconnected change nothing on screen.
 }
 
@@ -83,6 +95,10 @@ void TForm_Main::StartVideo(int selector)
     if (selector >= 0)
         hideStatusLine();
     const CameraSource source = cameraSource(selector, TabDoors->currentIndex(), Global::Config);
+    if (source.kind == CameraSource::Kind::Stream)
+        m_cameraRecovery->streamStarted(selector);
+    else if (source.kind != CameraSource::Kind::None)
+        m_cameraRecovery->forget();
     switch (source.kind) {
     case CameraSource::Kind::None:
         return;
@@ -105,6 +121,8 @@ void TForm_Main::StartVideo(int selector)
 
 void TForm_Main::StopVideo()
 {
+    if (m_cameraRecovery)
+        m_cameraRecovery->cancel();
     if (MJPEGDecoder)
         MJPEGDecoder->Disconnect();
 }
@@ -123,10 +141,13 @@ void TForm_Main::CameraFrame(const QByteArray &frame)
     if (const QString warning = frameWarning(checked.verdict); !warning.isEmpty())
         WriteLog(warning);
     // A bad frame leaves the last good picture on screen.
-    if (checked.verdict == FrameVerdict::Picture) {
-        CameraImage->setPicture(checked.picture);
-        m_ringDesk->pictureShown(frame);
-    }
+    if (checked.verdict != FrameVerdict::Picture)
+        return;
+    CameraImage->setPicture(checked.picture);
+    m_ringDesk->pictureShown(frame);
+    // The picture is back after a broken stream: the waiting text goes.
+    if (m_cameraRecovery->pictureShown())
+        hideStatusLine();
 }
 
 // ---------------------------------------------------------------- stream events
@@ -136,6 +157,10 @@ void TForm_Main::CameraError(const QString &text)
     WriteLog(QStringLiteral("ERROR:  Video stopped. Video Error: ") + text);
     StopVideo();
     ShowBackground();
+    // A camera that rebooted or lost its network for a moment comes back
+    // by itself; the stream is asked for again after a growing pause.
+    if (const int pause = m_cameraRecovery->streamBroke(); pause > 0)
+        showStatusLine(tr("Spojení s kamerou přerušeno, nové připojení za %1 s").arg(pause / 1000));
 }
 
 void TForm_Main::CameraTimeOut()
@@ -145,6 +170,8 @@ void TForm_Main::CameraTimeOut()
 
 void TForm_Main::CameraNoVideo()
 {
+    // The camera answered, and will answer the same way again.
+    m_cameraRecovery->forget();
     StopVideo();
     ShowBackground();
     showStatusLine(TMessages::item(TMessages::EntranceWithoutCamera));
@@ -159,6 +186,8 @@ void TForm_Main::CameraNoVideo()
 
 void TForm_Main::CameraUnauthorized()
 {
+    // The camera answered, and will answer the same way again.
+    m_cameraRecovery->forget();
     StopVideo();
     ShowBackground();
     showStatusLine(TMessages::item(TMessages::CameraUnauthorized));
@@ -166,6 +195,8 @@ void TForm_Main::CameraUnauthorized()
 
 void TForm_Main::CameraInvalidURL()
 {
+    // The camera answered, and will answer the same way again.
+    m_cameraRecovery->forget();
     StopVideo();
     ShowBackground();
     showStatusLine(TMessages::item(TMessages::WrongCameraLink));

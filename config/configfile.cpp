@@ -15,6 +15,9 @@ template<class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang 14,
+// which builds the fuzz targets).
+template<class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 const QString Register = sectionName(Section::Register);
 

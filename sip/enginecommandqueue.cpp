@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 EngineCommandQueue::EngineCommandQueue(Sender sender, QObject *parent)
     : QObject(parent)
     , m_sender(std::move(sender))
@@ -40,6 +42,12 @@ void EngineCommandQueue::flush()
         const Step step = m_waiting.takeFirst();
         m_sender(step.command, step.logText);
     }
+}
+
+EngineCommands::Sequence EngineCommandQueue::discard()
+{
+    m_timer->stop();
+    return std::exchange(m_waiting, {});
 }
 
 bool EngineCommandQueue::busy() const

@@ -28,6 +28,9 @@ public:
     void sendSequence(const EngineCommands::Sequence &steps);
     // Sends everything that waits, now, in order (the engine is going away).
     void flush();
+    // Drops everything that waits and returns it (the engine is gone: a
+    // step sent to its successor later would come too late).
+    EngineCommands::Sequence discard();
     bool busy() const;
 
 private:

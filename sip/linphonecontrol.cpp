@@ -46,12 +46,30 @@ private:
 
 TLinphoneControl::TLinphoneControl(const Launch &launch, QObject *logContext,
                                    const LogHandler &logHandler, QObject *parent)
+    : TLinphoneControl(launch, logContext, logHandler, EngineWatch::Bounds {}, parent)
+{ }
+
+TLinphoneControl::TLinphoneControl(const Launch &launch, QObject *logContext,
+                                   const LogHandler &logHandler,
+                                   const EngineWatch::Bounds &watchBounds, QObject *parent)
     : QObject(parent)
     , m_launch(launch)
     , m_commands(new EngineCommandQueue(
           [this](const QString &command, const QString &logText) { sendNow(command, logText); },
           this))
+    , m_watch(new EngineWatch(watchBounds, this))
+    , m_restartTimer(new QTimer(this))
 {
+    m_restartTimer->setSingleShot(true);
+    connect(m_restartTimer, &QTimer::timeout, this, &TLinphoneControl::StartLinphoneThread);
+    connect(m_watch, &EngineWatch::probe, this, [this] {
+        if (LinphoneThread)
+            LinphoneThread->probe();
+    });
+    connect(m_watch, &EngineWatch::stalled, this, [this] {
+        engineLost(QStringLiteral("ERROR: The SIP engine has not answered for %1 s: it is ended.")
+                       .arg(m_watch->silentMs() / 1000));
+    });
     if (m_launch.enginePath.isEmpty())
         m_launch.enginePath = defaultEnginePath();
     if (logHandler)
@@ -107,7 +125,63 @@ void TLinphoneControl::StartLinphoneThread()
             &TLinphoneControl::LinhponeResponseEvalution, Qt::QueuedConnection);
     connect(LinphoneThread.get(), &TLinphoneThread::LogEvent, this, &TLinphoneControl::Log,
             Qt::QueuedConnection);
+    TLinphoneThread *thread = LinphoneThread.get();
+    connect(thread, &QThread::finished, this, [this, thread] { engineThreadFinished(thread); });
+    m_portError = false;
+    m_engineRun.start();
     LinphoneThread->start();
+    m_watch->started();
+}
+
+void TLinphoneControl::engineThreadFinished(TLinphoneThread *thread)
+{
+    if (thread != LinphoneThread.get())
+        return; // one released before, whose end was on its way
+    if (!thread->engineStarted()) {
+        // No engine to be had (its file is missing, say): trying again
+        // would fail the same way; the start-up log says why.
+        m_watch->stopped();
+        return;
+    }
+    if (m_portError) {
+        // Its port is taken: the same configuration would fail again.
+        m_watch->stopped();
+        logError(QStringLiteral("ERROR: The SIP engine ended: its port could not be opened."));
+        return;
+    }
+    engineLost(QStringLiteral("ERROR: The SIP engine ended unexpectedly."));
+}
+
+void TLinphoneControl::engineLost(const QString &reason)
+{
+    m_watch->stopped();
+    // Whatever waited for its turn would reach the next engine too late.
+    for (const EngineCommands::Step &step : m_commands->discard()) {
+        const QString shown
+            = step.logText.isEmpty() ? EngineLog::commandLogText(step.command) : step.logText;
+        logError(QStringLiteral("ERROR: command not sent, the engine was lost: ") + shown);
+    }
+    if (LinphoneThread) {
+        LinphoneThread->disconnect(this);
+        // Ends a stalled engine at once, with what waits in its input.
+        LinphoneThread->release(0);
+        if (QCoreApplication::instance())
+            new ReleasedEngine(std::move(LinphoneThread));
+        LinphoneThread.reset();
+    }
+    if (m_engineRun.isValid() && m_engineRun.elapsed() >= StableRunMs)
+        m_restartPauses.reset();
+    const int pause = m_restartPauses.next();
+    logError(reason
+             + QStringLiteral(" A new SIP engine starts in %1 s.").arg(qMax(1, pause / 1000)));
+    m_restartTimer->start(pause);
+    emit OnEngineLost(reason, pause);
+}
+
+void TLinphoneControl::logError(const QString &text)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&TLinphoneControl::OnLog)))
+        emit OnLog(text);
 }
 
 void TLinphoneControl::PSendCommandToLinphone(const QString &command)
@@ -127,11 +201,16 @@ void TLinphoneControl::sendSequence(const EngineCommands::Sequence &steps)
 
 void TLinphoneControl::sendNow(const QString &command, const QString &logText)
 {
+    const QString shown = logText.isEmpty() ? EngineLog::commandLogText(command) : logText;
+    if (LinphoneThread && !m_watch->answering()) {
+        // It would run the command whenever it wakes up, if ever.
+        logError(QStringLiteral("ERROR: command not sent, the engine does not answer: ") + shown);
+        return;
+    }
     if (LinphoneThread) {
         LinphoneThread->WriteToInputPipe(command, logText);
         return;
     }
-    const QString shown = logText.isEmpty() ? EngineLog::commandLogText(command) : logText;
     Log(QStringLiteral("ERROR: command not sent, the engine is not started yet: ") + shown);
 }
 
@@ -147,6 +226,7 @@ void TLinphoneControl::LinhponeResponseEvalution(QObject *, const QString &s)
 {
     const bool incomingCallWanted
         = isSignalConnected(QMetaMethod::fromSignal(&TLinphoneControl::OnIncomingCall));
+    m_watch->answered();
     const QList<EngineEvent> events = evaluateEngineOutput(s, incomingCallWanted);
     // A receiver may release the control while it handles an event.
     const QPointer<TLinphoneControl> self(this);
@@ -161,6 +241,7 @@ void TLinphoneControl::LinhponeResponseEvalution(QObject *, const QString &s)
             emit OnInitializationSuccesful();
             break;
         case EngineEvent::OpenPortError:
+            m_portError = true;
             emit OnOpenPortError(event.text);
             if (self)
                 Log(QStringLiteral("Error: ") + event.text);

@@ -7,11 +7,20 @@
 // The engine thread's reports reach the control queued, in the order they
 // were raised; the control evaluates them and emits its signals on its own
 // (the user-interface) thread, so receivers there run in that order too.
+//
+// The engine is watched (EngineWatch): one that ends by itself or stops
+// answering is ended, reported with OnEngineLost and replaced by a new one
+// with the same configuration after a pause that grows while engines keep
+// failing. Commands waiting for their turn are dropped then, and none is
+// sent while the engine does not answer: it would run them late.
 #pragma once
 
 #include "enginecommands.h"
+#include "enginewatch.h"
+#include "model/backoff.h"
 #include "model/global.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -38,6 +47,9 @@ public:
     // receiver, so disconnecting that object detaches it as well.
     TLinphoneControl(const Launch &launch, QObject *logContext, const LogHandler &logHandler,
                      QObject *parent = nullptr);
+    // The same with bounds of one's own for the engine watch.
+    TLinphoneControl(const Launch &launch, QObject *logContext, const LogHandler &logHandler,
+                     const EngineWatch::Bounds &watchBounds, QObject *parent = nullptr);
     // Sends what still waits for its turn, then "quit", and returns at once;
     // the engine thread finishes on its own and reports nothing more.
     ~TLinphoneControl() override;
@@ -71,6 +83,15 @@ signals:
     void OnLinphoneCallEndedEvent();
     void OnIncomingCall(const TIncommingPhoneNumber &caller);
     void OnOpenPortError(const QString &text);
+    // The engine ended by itself or stopped answering; a new one starts
+    // after restartMs. A call it had is gone with it.
+    void OnEngineLost(const QString &reason, int restartMs);
+
+public:
+    // The longest pause before a new engine, and how long an engine must
+    // have run for the pauses to start over from one second.
+    static constexpr int LongestRestartPauseMs = 30000;
+    static constexpr int StableRunMs = 60000;
 
 private:
     // Writes one command to the engine now.
@@ -78,8 +99,17 @@ private:
     void removeStaleEngines();
     void LinphoneInitialization();
     void StartLinphoneThread();
+    void engineThreadFinished(TLinphoneThread *thread);
+    void engineLost(const QString &reason);
+    // A line the log shows as it is (the control's other lines get "INFO: ").
+    void logError(const QString &text);
 
     Launch m_launch;
+    EngineWatch *m_watch = nullptr; // the control's child
+    QTimer *m_restartTimer = nullptr;
+    Backoff m_restartPauses {1000, LongestRestartPauseMs};
+    QElapsedTimer m_engineRun; // since the current engine's start
+    bool m_portError = false; // the current engine could not open its port
     EngineCommandQueue *m_commands = nullptr; // the control's child
     QTimer *InitializationTimer = nullptr;
     std::unique_ptr<TLinphoneThread> LinphoneThread;

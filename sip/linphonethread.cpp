@@ -34,6 +34,11 @@ void TLinphoneThread::WriteToInputPipe(const QString &text, const QString &logTe
     WriteThreadLog(EngineLog::commandLine(shown));
 }
 
+bool TLinphoneThread::probe()
+{
+    return m_process.write("\r\n");
+}
+
 void TLinphoneThread::release(int graceMs)
 {
     m_graceMs = graceMs;
@@ -80,6 +85,7 @@ bool TLinphoneThread::startEngine()
                        + QFileInfo(m_launch.enginePath).fileName());
         return false;
     }
+    m_started = true;
     return true;
 }
 

@@ -36,6 +36,11 @@ public:
     // from any thread. The log shows logText in place of the command when it
     // is given, else the command (a register command without its password).
     void WriteToInputPipe(const QString &text, const QString &logText = QString());
+    // Writes an empty line, which the engine answers with its prompt; not
+    // logged (the engine watch sends one every second).
+    bool probe();
+    // The engine process was started (whether or not it still runs).
+    bool engineStarted() const { return m_started; }
 
     // The control has gone: from now on nothing is reported. The thread goes
     // on draining the engine's output until the engine ends, and ends it
@@ -80,4 +85,5 @@ private:
     std::atomic<bool> m_released {false};
     std::atomic<bool> m_abandon {false};
     std::atomic<int> m_graceMs {0};
+    std::atomic<bool> m_started {false};
 };

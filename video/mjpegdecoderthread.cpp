@@ -272,6 +272,7 @@ TMJPEGDecoderThread::Handshake TMJPEGDecoderThread::ClientConnected()
     case MjpegProtocol::Response::Stream:
         m_digestRejected = false;
         m_challengeRounds = 0;
+        m_retryPauses.reset();
         FConnected = true;
         FrameTime.start();
         SendMessage(false, QStringLiteral("INFO: VIDEO: Connected to ") + FHost);
@@ -341,7 +342,7 @@ void TMJPEGDecoderThread::run()
         try {
             if (!EnsureConnected()) {
                 if (FActive)
-                    FClient.pause(RetryPause);
+                    FClient.pause(m_retryPauses.next());
                 continue;
             }
 

@@ -8,6 +8,7 @@
 #include "cameraworker.h"
 #include "httpdigest.h"
 #include "mjpegprotocol.h"
+#include "model/backoff.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -46,6 +47,8 @@ public:
     // A refused connection fails at once; without a pause the worker would
     // spin and flood the camera with attempts.
     static constexpr int RetryPause = 1000; // ms
+    // A camera that stays away is asked ever less often, up to this pause.
+    static constexpr int LongestRetryPause = 30000; // ms
     // Header lines kept from one response; a server that never ends its
     // header is cut off here.
     static constexpr int MaxHeaderLines = 100;
@@ -124,6 +127,7 @@ private:
     TStateProc StateProc;
 
     MjpegProtocol::PartFramer m_framer;
+    Backoff m_retryPauses {RetryPause, LongestRetryPause};
     QPointer<QObject> m_receiver;
     std::shared_ptr<HandOver> m_handOver;
 };

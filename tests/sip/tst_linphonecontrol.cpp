@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 namespace {
 
 QByteArray readFile(const QString &path)
@@ -69,11 +71,13 @@ struct Recorder
     QString portText;
     QObject context;
     std::unique_ptr<TLinphoneControl> control;
+    QList<int> restartPauses;
 
-    void create(const TLinphoneControl::Launch &launch)
+    void create(const TLinphoneControl::Launch &launch,
+                const EngineWatch::Bounds &bounds = EngineWatch::Bounds {})
     {
         control = std::make_unique<TLinphoneControl>(
-            launch, &context, [this](const QString &text) { log.append(text); });
+            launch, &context, [this](const QString &text) { log.append(text); }, bounds);
         TLinphoneControl *c = control.get();
         auto record = [this, c](void (TLinphoneControl::*signal)(), const char *name) {
             QObject::connect(c, signal, &context,
@@ -92,6 +96,11 @@ struct Recorder
                          [this](const TIncommingPhoneNumber &caller) {
                              events.append(QStringLiteral("incoming"));
                              callers.append(caller);
+                         });
+        QObject::connect(c, &TLinphoneControl::OnEngineLost, &context,
+                         [this](const QString &, int restartMs) {
+                             events.append(QStringLiteral("lost"));
+                             restartPauses.append(restartMs);
                          });
         QObject::connect(c, &TLinphoneControl::OnOpenPortError, &context,
                          [this](const QString &text) {
@@ -126,6 +135,8 @@ private slots:
     void staleEnginesRemovedAndNothingElse();
     void destroyingSendsQuitAndReportsNothingMore();
     void hungEngineIsEndedAfterItsGrace();
+    void lostEngineIsReplaced_data();
+    void lostEngineIsReplaced();
     void realEngine();
 };
 
@@ -174,8 +185,14 @@ void TestLinphoneControl::startsTheEngineAndRaisesItsEvents()
     r.events.clear();
     r.control->PSendCommandToLinphone(QStringLiteral("split"));
     QTRY_VERIFY_WITH_TIMEOUT(r.events.contains(QStringLiteral("timeout")), 10000);
-    QVERIFY(r.logHas(QStringLiteral(
-        "INFO: SIP_to_Tivok: Registration on sip:127.0.0.1:5060 failed: timeout   ")));
+    // (The prompt that answers the engine watch's empty line may share the
+    // message's tick: it adds blanks at the end.)
+    const QString whole
+        = QStringLiteral("INFO: SIP_to_Tivok: Registration on sip:127.0.0.1:5060 failed: timeout");
+    QVERIFY(std::any_of(r.log.cbegin(), r.log.cend(), [&](const QString &line) {
+        return line.startsWith(whole) && line.mid(whole.size()).trimmed().isEmpty()
+            && line.size() > whole.size();
+    }));
 
     // Several messages of one text: in the order of the tests.
     r.events.clear();
@@ -232,8 +249,11 @@ void TestLinphoneControl::missingEngine()
                         + folder.filePath(QStringLiteral("linphonerc")));
     QVERIFY(starting >= 0);
     QVERIFY(starting < r.log.indexOf(failed));
-    QTest::qWait(500);
+    // An engine that cannot be started is not tried again: it would fail
+    // the same way.
+    QTest::qWait(2500);
     QVERIFY(r.events.isEmpty());
+    QCOMPARE(r.log.count(QStringLiteral("INFO: Starting linphone thread.")), 1);
     // Commands to an engine that is not there go nowhere, with a line.
     r.control->PSendCommandToLinphone(QStringLiteral("answer"));
     QTRY_VERIFY(r.logMentions(QStringLiteral("command not sent")));
@@ -374,6 +394,72 @@ void TestLinphoneControl::hungEngineIsEndedAfterItsGrace()
     QTest::qWait(1000);
     QVERIFY(QFile::exists(proc));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(proc), 20000);
+}
+
+void TestLinphoneControl::lostEngineIsReplaced_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("logLine");
+    QTest::addRow("killed") << int(SIGKILL) << "ERROR: The SIP engine ended unexpectedly.";
+    QTest::addRow("stopped") << int(SIGSTOP) << "ERROR: The SIP engine has not answered for";
+}
+
+void TestLinphoneControl::lostEngineIsReplaced()
+{
+    // An engine that is killed, or stops answering, is noticed and replaced
+    // by a new one; what was meant for the old one never reaches anyone
+    // late. Twice in a row: the second pause before the new engine is longer.
+    QFETCH(int, signal);
+    QFETCH(QString, logLine);
+    ProgramFolder program(QStringLiteral(TIVOK_TEST_DATA_DIR "/sip/fake-linphonec.sh"));
+    const QString pidFile = program.file(QStringLiteral("pid"));
+    EngineWatch::Bounds bounds;
+    bounds.probeMs = 200;
+    bounds.quietMs = 1000;
+    bounds.stallMs = 3000;
+    Recorder r;
+    r.create({program.engine, program.folder.filePath(QStringLiteral("linphonerc")), false},
+             bounds);
+    for (int round = 1; round <= 2; ++round) {
+        QTRY_VERIFY_WITH_TIMEOUT(r.events.contains(QStringLiteral("ready")), 20000);
+        r.events.clear();
+        const QByteArray pid = readFile(pidFile).trimmed();
+        QVERIFY(!pid.isEmpty());
+        const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(pid);
+        // Probes are answered: the engine is left alone while it answers.
+        QTest::qWait(1500);
+        QVERIFY(r.events.isEmpty());
+        const qsizetype logged = r.log.size();
+        auto logMentionsSince = [&](const QString &text) {
+            return r.log.mid(logged).join(QLatin1Char('\n')).contains(text);
+        };
+        QVERIFY(!logMentionsSince(logLine));
+
+        QCOMPARE(::kill(pid.toInt(), signal), 0);
+        // A door code meant for the engine that stopped: sent at once into
+        // its input, or refused once it is plainly not answering.
+        r.control->sendSequence({{QStringLiteral("answer"), {}, 0},
+                                 {QStringLiteral("1234#"), QStringLiteral("######"), 1000},
+                                 {QStringLiteral("terminate"), {}, 1000}});
+        QTRY_VERIFY_WITH_TIMEOUT(r.events.contains(QStringLiteral("lost")), 20000);
+        QVERIFY(logMentionsSince(logLine));
+        QCOMPARE(r.restartPauses.size(), round);
+        QCOMPARE(r.restartPauses.last(), 1000 * round);
+        // The old engine is gone, a new one runs.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(proc), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).trimmed() != pid, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.events.contains(QStringLiteral("ready")), 20000);
+        QVERIFY(!readFile(program.file(QStringLiteral("input"))).contains("1234#"));
+        QVERIFY(!readFile(program.file(QStringLiteral("input"))).contains("terminate"));
+    }
+    if (signal == SIGSTOP)
+        QVERIFY(
+            r.logMentions(QStringLiteral("ERROR: command not sent, the engine does not answer: ")));
+    // The new engine takes commands as the first did.
+    r.control->sendCommand(QStringLiteral("1234#"), QStringLiteral("######"));
+    QTRY_VERIFY(readFile(program.file(QStringLiteral("input"))).contains("\n1234#\n"));
+    QVERIFY(!r.logMentions(QStringLiteral("1234#")));
+    r.control.reset();
 }
 
 void TestLinphoneControl::realEngine()

@@ -31,6 +31,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 namespace {
 
 using namespace SipTest;
@@ -78,6 +80,8 @@ private slots:
     void peerToPeerRingsAnswersAndOpensTheDoor();
     void portInUseShowsTheEngineText();
     void missingEngineKeepsTheStartingState();
+    void lostEngineIsReplaced_data();
+    void lostEngineIsReplaced();
 };
 
 void TestTelephony::initTestCase()
@@ -381,6 +385,77 @@ void TestTelephony::missingEngineKeepsTheStartingState()
     QVERIFY(!Global::ProgramReady);
     QVERIFY(!ui(w).RegisterLinphoneTimer->isActive());
     program.closeAndDestroy();
+}
+
+void TestTelephony::lostEngineIsReplaced_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("logLine");
+    QTest::addRow("killed") << int(SIGKILL) << "ERROR: The SIP engine ended unexpectedly.";
+    QTest::addRow("stopped") << int(SIGSTOP) << "ERROR: The SIP engine has not answered for";
+}
+
+void TestTelephony::lostEngineIsReplaced()
+{
+    // The engine killed, or stopped past the watch's bound: the window stops
+    // looking ready, a new engine comes, and the next call rings and is
+    // answered. A door opened meanwhile never reaches the door late.
+    QFETCH(int, signal);
+    QFETCH(QString, logLine);
+    const QString tivokAddress = SipPeers::freeLoopbackAddress();
+    const QString doorAddress = SipPeers::freeLoopbackAddress();
+    QVERIFY(!tivokAddress.isEmpty() && !doorAddress.isEmpty() && tivokAddress != doorAddress);
+    EnginePeer door(QStringLiteral("door"));
+    EnginePeer::Settings doorSettings;
+    doorSettings.sipPort = 5060;
+    doorSettings.address = doorAddress.toLatin1();
+    QVERIFY(door.start(doorSettings, {QStringLiteral("-a")}));
+    QVERIFY(door.waitFor("Ready"));
+    TestSupport::writeIni(
+        iniText(QString(), 5060, QString(), {{doorAddress, QStringLiteral("2"), {}}}));
+    seedLinphonerc(tivokAddress);
+    Program program;
+    TForm_Main &w = *program.main;
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 40000);
+    const qint64 first = program.enginePid();
+    QVERIFY(first > 0);
+
+    QCOMPARE(::kill(pid_t(first), signal), 0);
+    // The door button at once: the window still looks ready.
+    if (ui(w).BtnDoor[0]->isEnabled() && Global::ProgramReady)
+        ui(w).BtnDoor[0]->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logMentions(logLine), 30000);
+    QVERIFY(!Global::ProgramReady);
+    QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_seda_60x60")));
+    QCOMPARE(ui(w).ProgressBar1->value(), 0);
+    QVERIFY(ui(w).Label1->isVisible());
+    QVERIFY(ui(w).Label1->text() != TMessages::item(TMessages::ProgramReady));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(first)), 20000);
+
+    // The new engine: ready again by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(Global::ProgramReady, 40000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(w).Label1->text(), TMessages::item(TMessages::ProgramReady),
+                              10000);
+    const qint64 second = program.enginePid();
+    QVERIFY(second > 0 && second != first);
+    QVERIFY(showsPicture(ui(w).BtnCall, QStringLiteral("sluchatko_zelena_60x60")));
+    // Nothing of the door opening reached the door afterwards.
+    QTest::qWait(3000);
+    QVERIFY2(!door.received().contains("is contacting you"), door.received().constData());
+    QVERIFY2(!door.received().contains("Receiving tone"), door.received().constData());
+
+    // The next call rings and is answered.
+    door.send("call tivok@" + tivokAddress.toLatin1());
+    QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 1, 20000);
+    ui(w).BtnCall->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 2, 20000);
+    door.send("terminate");
+    QTRY_COMPARE_WITH_TIMEOUT(Global::CallState, 0, 20000);
+
+    program.closeAndDestroy();
+    QTRY_VERIFY_WITH_TIMEOUT(!StaleProcesses::exists(program.engine), 20000);
+    QVERIFY(door.quit());
 }
 
 QTEST_MAIN(TestTelephony)

@@ -7,6 +7,7 @@
 #include "support/mainwindowparts.h"
 #include "video/mjpegdecoder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -84,7 +85,7 @@ class TestCameraInput : public QObject
     Q_OBJECT
 private slots:
     void headerCannotForgeLogLines();
-    void giantHeaderLineIsLoggedAndNotFetchedAgain();
+    void giantHeaderLineIsLoggedAndNotFetchedInALoop();
 };
 
 void TestCameraInput::headerCannotForgeLogLines()
@@ -122,7 +123,7 @@ void TestCameraInput::headerCannotForgeLogLines()
     QVERIFY(logHasMessageContaining(QStringLiteral("X-Note: a\\r01.01.2025 10:00:00\t\"STATUS:")));
 }
 
-void TestCameraInput::giantHeaderLineIsLoggedAndNotFetchedAgain()
+void TestCameraInput::giantHeaderLineIsLoggedAndNotFetchedInALoop()
 {
     CameraServer camera;
     QVERIFY(camera.listen());
@@ -133,11 +134,31 @@ void TestCameraInput::giantHeaderLineIsLoggedAndNotFetchedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(
         logHasMessageContaining(QStringLiteral("ERROR: VIDEO: MJPEG-Decoder header exception")),
         Long);
-    // The video stops, as on any failure of the stream: the camera is not
-    // asked again.
+    // The video stops, as on any failure of the stream, and the camera is
+    // asked again only after a pause that grows: 1 s, then 2 s, ...
+    QElapsedTimer sinceError;
+    sinceError.start();
     QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
-    QTest::qWait(2 * 1000);
     QCOMPARE(camera.connectionCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(camera.connectionCount(), 2, Long);
+    QVERIFY2(sinceError.elapsed() >= 900, qPrintable(QString::number(sinceError.elapsed())));
+    const auto errors = [] {
+        const QStringList log = TestSupport::logMessages();
+        return std::count_if(log.cbegin(), log.cend(), [](const QString &message) {
+            return message.contains(QLatin1String("ERROR: VIDEO: MJPEG-Decoder header exception"));
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(errors() >= 2, Long);
+    sinceError.restart();
+    QTRY_COMPARE_WITH_TIMEOUT(camera.connectionCount(), 3, Long);
+    // Longer than the first pause (2 s, less the moment it took to see the
+    // error here).
+    QVERIFY2(sinceError.elapsed() >= 1500, qPrintable(QString::number(sinceError.elapsed())));
+    // Stopped on purpose, it is not asked again at all.
+    w->StopVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
+    QTest::qWait(5000);
+    QCOMPARE(camera.connectionCount(), 3);
 }
 
 QTEST_MAIN(TestCameraInput)

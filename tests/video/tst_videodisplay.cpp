@@ -139,7 +139,8 @@ private slots:
     void failureStatus();
     void noVideoFallsThroughToFirstAuxiliaryCamera();
     void noVideoWithoutAuxiliaryCamera();
-    void streamErrorStopsTheVideo();
+    void streamErrorIsRecovered();
+    void droppingCameraKeepsALivePicture();
     void unknownCaller();
     void ringFromTheDoorOnScreen_data();
     void ringFromTheDoorOnScreen();
@@ -457,9 +458,13 @@ void TestVideoDisplay::failureStatus()
     QTRY_VERIFY_WITH_TIMEOUT(w.statusShown(), Long);
     QCOMPARE(w.status(), TMessages::item(item));
     QVERIFY(w.showsBackground());
-    // The stream is stopped.
+    // The stream is stopped, and not asked for again: the camera would
+    // answer the same.
     QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
     QTRY_COMPARE_WITH_TIMEOUT(camera.openConnections(), 0, Long);
+    QTest::qWait(2500);
+    QCOMPARE(camera.connectionCount(), 1);
+    QCOMPARE(w.status(), TMessages::item(item));
 }
 
 void TestVideoDisplay::noVideoFallsThroughToFirstAuxiliaryCamera()
@@ -504,10 +509,11 @@ void TestVideoDisplay::noVideoWithoutAuxiliaryCamera()
     QVERIFY(!ui(*w).TCam->isActive());
 }
 
-void TestVideoDisplay::streamErrorStopsTheVideo()
+void TestVideoDisplay::streamErrorIsRecovered()
 {
     // One frame, then the camera goes silent after a part header: the frame
-    // read fails and the video stops for good.
+    // read fails, the video stops with a waiting text, and the camera is
+    // asked for again by itself: its picture comes back without a click.
     CameraServer camera;
     QVERIFY(camera.listen());
     camera.setScript({Step {0,
@@ -523,8 +529,50 @@ void TestVideoDisplay::streamErrorStopsTheVideo()
             "ERROR:  Video stopped. Video Error: ERROR: VIDEO: MJPEG-Decoder bad frame exception"),
         Long);
     QVERIFY(w.showsBackground());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
+    QVERIFY(w.statusShown());
+    QVERIFY(w.status().contains(QLatin1String(" 1 s")));
     QCOMPARE(camera.connectionCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.connectionCount() >= 2, Long);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground(), Long);
+    QVERIFY(!w.statusShown());
+    QVERIFY(w.logged("INFO: VIDEO: connecting again"));
+    // Stopped on purpose: no further attempt.
+    w->StopVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
+    const int connections = camera.connectionCount();
+    QTest::qWait(2500);
+    QCOMPARE(camera.connectionCount(), connections);
+}
+
+void TestVideoDisplay::droppingCameraKeepsALivePicture()
+{
+    // A camera that ends every connection after a second of pictures (as
+    // one does when it reboots or its network drops): for a minute the
+    // picture keeps coming back, with no click.
+    CameraServer camera;
+    QVERIFY(camera.listen());
+    QList<Step> script {Step {0, CameraServer::responseHeader()}};
+    for (int n = 0; n < 20; ++n)
+        script.append(Step {50, CameraServer::part(jpegPicture(64, 48, Qt::green))});
+    script.append(Step {50, {}, true});
+    camera.setScript(script);
+    Window w;
+    Global::Config.Door[0].DoorPhonePort = camera.port();
+    w->StartVideo(0);
+    QElapsedTimer minute;
+    minute.start();
+    int seen = 0;
+    int pictures = 0;
+    while (minute.elapsed() < 60000) {
+        QTRY_VERIFY_WITH_TIMEOUT(camera.connectionCount() > seen, Long);
+        seen = camera.connectionCount();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground(), Long);
+        ++pictures;
+        QTRY_VERIFY_WITH_TIMEOUT(w.showsBackground(), Long);
+    }
+    QVERIFY2(pictures >= 10, qPrintable(QString::number(pictures)));
+    // And it comes back once more after the minute.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.showsBackground(), Long);
 }
 
 void TestVideoDisplay::unknownCaller()

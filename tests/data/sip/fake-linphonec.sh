@@ -8,8 +8,13 @@ printf '%s\n' "$*" > "$here/arguments"
 : > "$here/timed"
 printf '%s\n' "$$" > "$here/pid"
 printf 'linphonec> Ready\nlinphonec> '
+first=1
 while IFS= read -r line; do
     line=${line%$'\r'}
+    # After the first line an empty one is the program asking whether the
+    # engine still answers: the prompt is the answer, nothing is recorded.
+    if [ -z "$line" ] && [ -z "$first" ]; then printf 'linphonec> '; continue; fi
+    first=
     printf '%s\n' "$line" >> "$here/input"
     printf '%s %s\n' "$EPOCHREALTIME" "$line" >> "$here/timed"
     case "$line" in
