@@ -105,12 +105,12 @@ private:
     void logError(const QString &text);
 
     Launch m_launch;
+    EngineCommandQueue *m_commands = nullptr; // the control's child
     EngineWatch *m_watch = nullptr; // the control's child
     QTimer *m_restartTimer = nullptr;
     Backoff m_restartPauses {1000, LongestRestartPauseMs};
     QElapsedTimer m_engineRun; // since the current engine's start
     bool m_portError = false; // the current engine could not open its port
-    EngineCommandQueue *m_commands = nullptr; // the control's child
     QTimer *InitializationTimer = nullptr;
     std::unique_ptr<TLinphoneThread> LinphoneThread;
 };
