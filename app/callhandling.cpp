@@ -154,8 +154,8 @@ void TForm_Main::EngineRegistered()
     Global::FirstRegistration = false;
     m_ringDesk->registrationChanged(
         EngineCommands::serverMode(Global::Config)
-            ? tr("Registered to %1").arg(EngineCommands::registrar(Global::Config))
-            : tr("Peer to peer"));
+            ? tr("Registrováno na %1").arg(EngineCommands::registrar(Global::Config))
+            : tr("Peer-To-Peer režim"));
 
     const QString bottom = bottomRowSuffix();
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottom);
@@ -229,7 +229,7 @@ void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
     m_ringDesk->ringStarted(door,
                             door >= 0 && door < MaxDoors
                                 ? Global::Config.Door[door].DoorName
-                                : tr("Unknown caller %1").arg(caller.FullString));
+                                : tr("Neznámé telefonní číslo %1").arg(caller.FullString));
     showInFront();
 }
 

@@ -46,7 +46,7 @@ HistoryWindow::HistoryWindow(const RingHistory &history, QWidget *parent)
     , m_history(history)
 {
     setObjectName(QStringLiteral("Form_History"));
-    setWindowTitle(tr("Tivok - History"));
+    setWindowTitle(tr("Tivok - Historie"));
     auto *column = new QVBoxLayout(this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("HistoryList"));

@@ -28,7 +28,7 @@ void TForm_Main::buildWindow()
     // The captions come from retranslate(), in the current language.
     Soubor1 = menuBar()->addMenu(QString());
     Settings = Soubor1->addAction(QString(), this, &TForm_Main::ShowSettings);
-    History = Soubor1->addAction(tr("History"), this, &TForm_Main::ShowHistory);
+    History = Soubor1->addAction(tr("Historie"), this, &TForm_Main::ShowHistory);
     History->setObjectName(QStringLiteral("History"));
     Soubor1->addSeparator();
     MExit = Soubor1->addAction(QString(), this, &TForm_Main::CloseApplication);

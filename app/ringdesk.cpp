@@ -24,9 +24,9 @@ QString RingDesk::trayTip(const TrayState &state)
     if (!state.registration.isEmpty())
         lines << state.registration;
     if (!state.ringingDoor.isEmpty())
-        lines << tr("Ringing: %1").arg(state.ringingDoor);
+        lines << tr("Zvoní: %1").arg(state.ringingDoor);
     if (state.missed > 0)
-        lines << tr("Missed rings: %1").arg(state.missed);
+        lines << tr("Zmeškaná zvonění: %1").arg(state.missed);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -57,8 +57,8 @@ RingDesk::RingDesk(TForm_Main *window, QSystemTrayIcon *tray, const QString &his
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    add("TrayShow", tr("Show"), [this] { m_window->showInFront(); });
-    add("TrayHistory", tr("History"), [this] { showHistory(); });
+    add("TrayShow", tr("Zobrazit"), [this] { m_window->showInFront(); });
+    add("TrayHistory", tr("Historie"), [this] { showHistory(); });
     add("TraySettings", QString(), [this] { m_window->ShowSettings(); });
     m_trayMenu->addSeparator();
     add("TrayExit", QString(), [this] { m_window->CloseApplication(); });
@@ -146,15 +146,14 @@ void RingDesk::showNotice()
         return;
     DesktopNotifications::Notice notice;
     notice.summary = m_tray.ringingDoor;
-    notice.body
-        = tr("Ringing at %1").arg(QLocale().toString(m_ringTime.time(), QLocale::ShortFormat));
+    notice.body = tr("Zvoní v %1").arg(QLocale().toString(m_ringTime.time(), QLocale::ShortFormat));
     notice.imagePath = m_picture;
-    notice.actions << qMakePair(QStringLiteral("default"), tr("Show"))
-                   << qMakePair(QStringLiteral("answer"), tr("Answer"));
+    notice.actions << qMakePair(QStringLiteral("default"), tr("Zobrazit"))
+                   << qMakePair(QStringLiteral("answer"), tr("Přijmout"));
     if (const int relay = firstRelay(); relay > 0)
         notice.actions << qMakePair(QStringLiteral("door%1").arg(relay),
-                                    tr("Open door %1").arg(relay));
-    notice.actions << qMakePair(QStringLiteral("show"), tr("Show"));
+                                    tr("Otevřít dveře %1").arg(relay));
+    notice.actions << qMakePair(QStringLiteral("show"), tr("Zobrazit"));
     m_notice = m_notifications->show(notice, m_notice);
 }
 

@@ -52,13 +52,13 @@ QString RingHistory::outcomeText(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::Ringing:
-        return tr("Ringing");
+        return tr("Zvoní");
     case Outcome::Missed:
-        return tr("Missed");
+        return tr("Zmeškané");
     case Outcome::Answered:
-        return tr("Answered");
+        return tr("Přijaté");
     case Outcome::DoorOpened:
-        return tr("Door opened");
+        return tr("Dveře otevřeny");
     }
     return {};
 }

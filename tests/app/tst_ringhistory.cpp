@@ -213,8 +213,8 @@ void TestRingHistory::windowListsNewestFirstWithPictures()
     QVERIFY(list);
     QCOMPARE(list->count(), 3);
     QVERIFY(list->item(0)->text().startsWith(QStringLiteral("Garage\n")));
-    QVERIFY(list->item(0)->text().endsWith(QStringLiteral("\nDoor opened")));
-    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("\nMissed")));
+    QVERIFY(list->item(0)->text().endsWith(QStringLiteral("\nDveře otevřeny")));
+    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("\nZmeškané")));
     QVERIFY(list->item(2)->text().startsWith(QStringLiteral("Gate\n")));
     // A picture shows red in the list; a ring without one shows grey.
     const auto centre = [&](int row) {
@@ -242,7 +242,7 @@ void TestRingHistory::trayTip_data()
                                 << QStringLiteral("Tivok\nRegistered to 127.0.0.1:5060");
     QTest::newRow("ringing, missed before")
         << QStringLiteral("Peer to peer") << QStringLiteral("Gate") << 2
-        << QStringLiteral("Tivok\nPeer to peer\nRinging: Gate\nMissed rings: 2");
+        << QStringLiteral("Tivok\nPeer to peer\nZvoní: Gate\nZmeškaná zvonění: 2");
 }
 
 void TestRingHistory::trayTip()

@@ -677,12 +677,12 @@ void TestCallHandling::keyboardAndTray()
     QApplication::setActiveWindow(&w);
     const auto *tray = w.findChild<QSystemTrayIcon *>();
     QVERIFY(tray);
-    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer"));
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer-To-Peer režim"));
 
     w.EngineIncomingCall(caller(QStringLiteral("102"), QStringLiteral("127.0.0.3")));
     QCOMPARE(w.selectedDoor(), 1);
     const QString door = Global::Config.Door[1].DoorName;
-    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer\nRinging: ") + door);
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer-To-Peer režim\nZvoní: ") + door);
     // No notification service here (the tests have no session bus): one
     // line says so, and the window goes on as ever.
     QTRY_VERIFY(logHas(QStringLiteral("INFO: No desktop notifications: no session bus")));
@@ -696,7 +696,7 @@ void TestCallHandling::keyboardAndTray()
                               10000);
     w.EngineCallTerminated();
     // Taken and opened: nothing missed.
-    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer"));
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer-To-Peer režim"));
     QCOMPARE(w.ringDesk()->history().rings().first().outcome, RingHistory::Outcome::DoorOpened);
 
     // Tab reaches every button the user can press, the camera buttons too.
@@ -730,7 +730,7 @@ void TestCallHandling::keyboardAndTray()
     // A ring nobody takes counts in the tip until the window is seen.
     w.EngineIncomingCall(caller(QStringLiteral("102"), QStringLiteral("127.0.0.3")));
     w.EngineCallTerminated();
-    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer to peer\nMissed rings: 1"));
+    QCOMPARE(tray->toolTip(), QStringLiteral("Tivok\nPeer-To-Peer režim\nZmeškaná zvonění: 1"));
     QVERIFY(logHas(QStringLiteral("INFO: Missed rings: 1")));
 
     // The tray's menu; History opens the window of the two rings.
@@ -740,15 +740,15 @@ void TestCallHandling::keyboardAndTray()
             captions << action->text();
     }
     QCOMPARE(captions,
-             (QStringList {QStringLiteral("Show"), QStringLiteral("History"),
+             (QStringList {QStringLiteral("Zobrazit"), QStringLiteral("Historie"),
                            w.findChild<QAction *>(QStringLiteral("Settings"))->text(),
                            ui(w).MExit->text()}));
     tray->contextMenu()->findChild<QAction *>(QStringLiteral("TrayHistory"))->trigger();
     QVERIFY(w.ringDesk()->historyWindow() && w.ringDesk()->historyWindow()->isVisible());
     const auto *list = w.ringDesk()->historyWindow()->findChild<QListWidget *>();
     QCOMPARE(list->count(), 2);
-    QVERIFY(list->item(0)->text().endsWith(QStringLiteral("Missed")));
-    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("Door opened")));
+    QVERIFY(list->item(0)->text().endsWith(QStringLiteral("Zmeškané")));
+    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("Dveře otevřeny")));
     w.ringDesk()->historyWindow()->close();
 }
 
