@@ -7,6 +7,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// Writes all of data, as far as the file takes it; true when all went.
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    return written == data.size();
+}
+
+} // namespace
+
 namespace PrivateFile {
 
 bool append(const QString &path, const QByteArray &data)
@@ -17,15 +34,9 @@ bool append(const QString &path, const QByteArray &data)
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n <= 0)
-            break;
-        written += n;
-    }
+    const bool written = writeAll(fd, data);
     const bool closed = ::close(fd) == 0;
-    return written == data.size() && closed;
+    return written && closed;
 }
 
 bool replace(const QString &path, const QByteArray &data)
@@ -36,16 +47,10 @@ bool replace(const QString &path, const QByteArray &data)
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n <= 0)
-            break;
-        written += n;
-    }
+    const bool written = writeAll(fd, data);
     const bool synced = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (written != data.size() || !synced || !closed
+    if (!written || !synced || !closed
         || ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(temporary);
         return false;

@@ -156,11 +156,7 @@ void TMJPEGDecoderThread::Connect(const QString &URL, const QString &AuthString)
     if (FConnected)
         return;
     const TURLParts parts = SplitURL(URL);
-    SendMessage(false,
-                QStringLiteral("INFO: VIDEO: Parse URL: Protocol: ") + parts.Protocol
-                    + QStringLiteral(" Host: ") + parts.Host + QStringLiteral(" Port: ")
-                    + parts.Port + QStringLiteral(" Path: ") + parts.Path
-                    + QStringLiteral(" Parameters: ") + parts.Parameters);
+    SendMessage(false, URLPartsForLog(parts));
     FHost = parts.Host;
     FPort = parts.Port;
     m_port = MjpegProtocol::PortFromText(parts.Port);

@@ -155,11 +155,7 @@ void TRtspDecoderThread::setPictureSize(const QSize &size)
 void TRtspDecoderThread::Connect(const QString &URL, const QString &AuthString)
 {
     const TURLParts parts = SplitURL(URL);
-    SendMessage(false,
-                QStringLiteral("INFO: VIDEO: Parse URL: Protocol: ") + parts.Protocol
-                    + QStringLiteral(" Host: ") + parts.Host + QStringLiteral(" Port: ")
-                    + parts.Port + QStringLiteral(" Path: ") + parts.Path
-                    + QStringLiteral(" Parameters: ") + parts.Parameters);
+    SendMessage(false, URLPartsForLog(parts));
     m_host = parts.Host;
     const TCredentials credentials = DecodeCredentials(AuthString);
     m_url = RtspLink::withCredentials(URL, credentials.User, credentials.Password);

@@ -122,3 +122,11 @@ QString URLForLog(const QString &URL)
         return URL; // a user name alone is no secret
     return URL.left(colon + 1) + SecretMask + URL.mid(atPos);
 }
+
+QString URLPartsForLog(const TURLParts &parts)
+{
+    return QStringLiteral("INFO: VIDEO: Parse URL: Protocol: ") + parts.Protocol
+        + QStringLiteral(" Host: ") + parts.Host + QStringLiteral(" Port: ") + parts.Port
+        + QStringLiteral(" Path: ") + parts.Path + QStringLiteral(" Parameters: ")
+        + parts.Parameters;
+}

@@ -24,3 +24,7 @@ void SplitURL(const QString &URL, QString &Protocol, QString &User, QString &Pas
 // The link as it may be logged: a password in its user information is
 // replaced by the mask "######"; everything else stays as written.
 QString URLForLog(const QString &URL);
+
+// The stream workers' log line of a link's parts; user information is left
+// out.
+QString URLPartsForLog(const TURLParts &parts);

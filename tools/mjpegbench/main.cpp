@@ -9,6 +9,8 @@
 // 640x480, a third of it for the bigger sizes); --rounds: interleaved
 // rounds, the best counts (default 3); --soak: frames of the 640x480 memory
 // run through the client (default 100000, 0 skips it).
+#include "benchtime.h"
+
 #include "video/framecheck.h"
 #include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
@@ -132,19 +134,6 @@ struct Figures
     double fps() const { return seconds > 0 ? frames / seconds : 0; }
     double cpuPerFrame() const { return frames > 0 ? cpuMs / frames : 0; }
 };
-
-double cpuMsOf(const rusage &usage)
-{
-    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
-        + usage.ru_stime.tv_usec / 1e3;
-}
-
-double selfCpuMs()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return cpuMsOf(usage);
-}
 
 long residentKiB()
 {

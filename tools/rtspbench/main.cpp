@@ -8,6 +8,8 @@
 //
 // --frames: pictures per run (default 300); --rounds: alternating rounds,
 // the best counts (default 3).
+#include "benchtime.h"
+
 #include "video/mjpegdecoder.h"
 
 #include <QCoreApplication>
@@ -48,19 +50,6 @@ struct Figures
         return other.frames == 0 || (frames > 0 && cpuPerFrame() < other.cpuPerFrame());
     }
 };
-
-double cpuMsOf(const rusage &usage)
-{
-    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
-        + usage.ru_stime.tv_usec / 1e3;
-}
-
-double selfCpuMs()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return cpuMsOf(usage);
-}
 
 // The RTSP server, for as long as the object lives.
 class Server
