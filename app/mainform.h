@@ -36,7 +36,7 @@ class TDocumentation;
 class TLinphoneControl;
 class TMJPEGDecoder;
 class CameraRecovery;
-class JpegDecoder;
+struct CheckedFrame;
 class RingDesk;
 
 class TForm_Main : public QMainWindow
@@ -96,7 +96,7 @@ public:
     void BtnCam2Click() { BtnCamClick(2); }
     void BtnCam3Click() { BtnCamClick(3); }
     void BtnCam4Click() { BtnCamClick(4); }
-    void CameraFrame(const QByteArray &frame);
+    void CameraFrame(const QByteArray &frame, const CheckedFrame &checked);
     void CameraError(const QString &text);
     void CameraTimeOut();
     void CameraNoVideo();
@@ -267,7 +267,6 @@ private:
     void registrationFailed(const char *firstLog, int message, const char *laterLog);
     // A stream of the door's own or auxiliary camera is running.
     bool pictureRunning() const;
-    std::shared_ptr<JpegDecoder> JPEGImage;
     QTimer *newTimer(const QString &name, int interval, bool singleShot);
     QTimer *oneShotTimer(const QString &name, int interval, void (TForm_Main::*handler)());
     bool trayAvailable() const;

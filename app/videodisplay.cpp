@@ -7,7 +7,6 @@
 #include "video/camerarecovery.h"
 #include "video/camerasource.h"
 #include "video/framecheck.h"
-#include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
 #include "widgets/cameraview.h"
 #include "widgets/pictures.h"
@@ -37,9 +36,12 @@ QString cameraGlyph(int n, bool selected)
 
 void TForm_Main::createCameraClient()
 {
-    JPEGImage = std::make_shared<JpegDecoder>();
     MJPEGDecoder = std::make_unique<TMJPEGDecoder>();
     TMJPEGDecoder *client = MJPEGDecoder.get();
+    // Frames are decoded no larger than the picture is shown: the view
+    // stretches them.
+    client->setPictureSize(CameraImage->size());
+    connect(CameraImage, &CameraView::resized, client, &TMJPEGDecoder::setPictureSize);
     connect(client, &TMJPEGDecoder::OnFrame, this, &TForm_Main::CameraFrame);
     // An RTSP camera's pictures come decoded and scaled already; the null
     // one of a stream's end leaves the last picture, as an empty frame does.
@@ -113,7 +115,6 @@ void TForm_Main::StartVideo(int selector)
         return;
     case CameraSource::Kind::Stream:
         WriteLog(source.logLine);
-        MJPEGDecoder->setPictureSize(CameraImage->size());
         MJPEGDecoder->Connect(source.link, source.credentials);
         return;
     }
@@ -134,10 +135,8 @@ bool TForm_Main::pictureRunning() const
 
 // ---------------------------------------------------------------- frames
 
-void TForm_Main::CameraFrame(const QByteArray &frame)
+void TForm_Main::CameraFrame(const QByteArray &frame, const CheckedFrame &checked)
 {
-    // Decoded no larger than the picture is shown: the view stretches it.
-    const CheckedFrame checked = checkFrame(frame, *JPEGImage, CameraImage->size());
     if (const QString warning = frameWarning(checked.verdict); !warning.isEmpty())
         WriteLog(warning);
     // A bad frame leaves the last good picture on screen.

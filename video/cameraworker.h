@@ -3,6 +3,7 @@
 // and a detach that releases it from the owner's thread.
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QThread>
 
@@ -20,4 +21,7 @@ public:
     virtual void setActive(bool active) = 0;
     // No callback runs from now on. Call on the receiver's thread.
     virtual void detach() = 0;
+    // The size pictures are shown at: they are made no larger than needed
+    // for it. Any thread, any time.
+    virtual void setPictureSize(const QSize &size) = 0;
 };

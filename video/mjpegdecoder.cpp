@@ -24,6 +24,13 @@ void TMJPEGDecoder::Connect(const QString &URL, const QString &Passw)
     StartThread();
 }
 
+void TMJPEGDecoder::setPictureSize(const QSize &size)
+{
+    m_pictureSize = size;
+    if (Thread)
+        Thread->setPictureSize(size);
+}
+
 void TMJPEGDecoder::Disconnect()
 {
     if (Thread)
@@ -50,14 +57,17 @@ void TMJPEGDecoder::StartThread()
     const auto state = [this](int state) { ThreadState(state); };
     const auto message = [this](bool error, const QString &text) { ThreadMessage(error, text); };
     if (RtspLink::isRtsp(FURL)) {
-        auto rtsp = std::make_unique<TRtspDecoderThread>(
+        Thread = std::make_unique<TRtspDecoderThread>(
             this, [this](const QImage &picture) { emit OnPicture(picture); }, state, message);
-        rtsp->setPictureSize(m_pictureSize);
-        Thread = std::move(rtsp);
     } else {
         Thread = std::make_unique<TMJPEGDecoderThread>(
-            this, [this](const QByteArray &frame) { ThreadFrame(frame); }, state, message);
+            this,
+            [this](const QByteArray &frame, const CheckedFrame &checked) {
+                ThreadFrame(frame, checked);
+            },
+            state, message);
     }
+    Thread->setPictureSize(m_pictureSize);
     Thread->Connect(FURL, FAuthString);
     connect(Thread.get(), &QThread::finished, this, [this, number] { ThreadTerminated(number); });
     Thread->start();
@@ -74,9 +84,9 @@ void TMJPEGDecoder::ThreadTerminated(quint64 worker)
         StartThread();
 }
 
-void TMJPEGDecoder::ThreadFrame(const QByteArray &frame)
+void TMJPEGDecoder::ThreadFrame(const QByteArray &frame, const CheckedFrame &checked)
 {
-    emit OnFrame(frame);
+    emit OnFrame(frame, checked);
 }
 
 void TMJPEGDecoder::ThreadMessage(bool error, const QString &text)

@@ -4,6 +4,8 @@
 // pictures (OnPicture) instead of JPEG frames (OnFrame).
 #pragma once
 
+#include "framecheck.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -29,9 +31,9 @@ public:
     void Disconnect();
 
     bool Connected() const { return FConnected; }
-    // The size pictures are shown at; decoded pictures come no larger.
-    // Applies to streams started from now on.
-    void setPictureSize(const QSize &size) { m_pictureSize = size; }
+    // The size pictures are shown at; decoded pictures come no larger (an
+    // MJPEG frame's picture no smaller either). From the next picture on.
+    void setPictureSize(const QSize &size);
     // A worker exists (running or ending).
     bool hasWorker() const { return bool(Thread); }
     // A new link waits for the old worker to end.
@@ -40,10 +42,11 @@ public:
     bool isStreaming() const;
 
 signals:
-    // One frame at a time: the worker reads the next meanwhile and hands it
-    // over once this one has been handled. The worker's end and a frame
-    // time-out deliver an empty frame.
-    void OnFrame(const QByteArray &frame);
+    // A frame of an MJPEG stream with its check and picture, decoded at
+    // the picture size on a decoding thread. Frames come one at a time and
+    // in the stream's order; the worker reads on meanwhile. The worker's end
+    // and a frame time-out deliver an empty frame.
+    void OnFrame(const QByteArray &frame, const CheckedFrame &checked);
     // A decoded picture of an RTSP stream; null at the worker's end and at
     // a frame time-out.
     void OnPicture(const QImage &picture);
@@ -59,7 +62,7 @@ signals:
 private:
     void StartThread();
     void ThreadTerminated(quint64 worker);
-    void ThreadFrame(const QByteArray &frame);
+    void ThreadFrame(const QByteArray &frame, const CheckedFrame &checked);
     void ThreadState(int state);
     void ThreadMessage(bool error, const QString &text);
 

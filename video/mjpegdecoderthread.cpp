@@ -1,7 +1,10 @@
 #include "mjpegdecoderthread.h"
 
+#include "framedecoding.h"
 #include "model/global.h"
 #include "urlsplit.h"
+
+#include <map>
 
 #include <new>
 
@@ -11,13 +14,68 @@ using Result = CameraConnection::Result;
 // queued call, with one difference that matters: the owner can release a
 // worker that waits here (detach), so an owner that stops and joins the
 // worker from the receiver's thread can never deadlock against it.
+//
+// Every hand-over takes a ticket; calls reach the receiver in ticket order
+// even when they are ready in another order (frames decoded side by side).
 struct TMJPEGDecoderThread::HandOver
 {
     std::mutex mutex;
     std::condition_variable handled;
-    quint64 posted = 0;
-    quint64 done = 0;
+    QObject *receiver = nullptr;
+    quint64 posted = 0; // tickets given out
+    quint64 passed = 0; // tickets passed on to the receiver
+    quint64 done = 0; // tickets the receiver has handled
+    // Calls ready before an earlier ticket's, by ticket.
+    std::map<quint64, std::function<void()>> ready;
     bool detached = false;
+
+    // Waits until fewer than underWay hand-overs are given out and not yet
+    // handled; 0 once detached.
+    quint64 take(quint64 underWay)
+    {
+        std::unique_lock lock(mutex);
+        handled.wait(lock, [&] { return detached || posted - done < underWay; });
+        return detached ? 0 : ++posted;
+    }
+
+    // Any thread: the call of that ticket is ready.
+    void pass(quint64 ticket, std::function<void()> call, const std::shared_ptr<HandOver> &self)
+    {
+        std::lock_guard lock(mutex);
+        if (detached)
+            return;
+        ready.emplace(ticket, std::move(call));
+        for (auto next = ready.find(passed + 1); next != ready.end();
+             next = ready.find(passed + 1)) {
+            post(next->first, std::move(next->second), self);
+            ready.erase(next);
+            ++passed;
+        }
+    }
+
+    bool isDetached()
+    {
+        std::lock_guard lock(mutex);
+        return detached;
+    }
+
+private:
+    // Under the mutex, so that posts keep the ticket order.
+    void post(quint64 ticket, std::function<void()> call, const std::shared_ptr<HandOver> &self)
+    {
+        // A posted call owns what it uses, and the worker waits for it
+        // before it ends (waitForHandOvers).
+        QMetaObject::invokeMethod(
+            receiver,
+            [self, call = std::move(call), ticket] {
+                if (!self->isDetached())
+                    call();
+                std::lock_guard lock(self->mutex);
+                self->done = ticket;
+                self->handled.notify_all();
+            },
+            Qt::QueuedConnection);
+    }
 };
 
 TMJPEGDecoderThread::TMJPEGDecoderThread(QObject *receiver, TStreamProc FrameProcedure,
@@ -28,6 +86,7 @@ TMJPEGDecoderThread::TMJPEGDecoderThread(QObject *receiver, TStreamProc FramePro
     , m_receiver(receiver)
     , m_handOver(std::make_shared<HandOver>())
 {
+    m_handOver->receiver = receiver;
     FHeaders.reserve(MaxHeaderLines);
     // A stop request given before the body runs must be honoured.
     FActive = true;
@@ -61,69 +120,59 @@ void TMJPEGDecoderThread::waitForHandOvers()
         lock, [this] { return m_handOver->detached || m_handOver->done >= m_handOver->posted; });
 }
 
-void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call, Delivery delivery)
+void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call)
 {
-    const std::shared_ptr<HandOver> handOver = m_handOver;
     QObject *receiver = m_receiver.data();
     if (!receiver)
         return;
     if (QThread::currentThread() == receiver->thread()) {
-        bool detached = false;
-        {
-            std::lock_guard lock(handOver->mutex);
-            detached = handOver->detached;
-        }
-        if (!detached)
+        if (!m_handOver->isDetached())
             call();
         return;
     }
-    quint64 ticket = 0;
-    {
-        // A frame still under way holds the next hand-over back.
-        std::unique_lock lock(handOver->mutex);
-        handOver->handled.wait(
-            lock, [&] { return handOver->detached || handOver->done >= handOver->posted; });
-        if (handOver->detached)
-            return;
-        ticket = ++handOver->posted;
-    }
-    // A waited call may capture data of this thread by reference; it is
-    // only made while this thread still waits, which the detached test
-    // guarantees. A posted call owns what it uses, and the worker waits for
-    // it before it ends (waitForHandOvers).
-    QMetaObject::invokeMethod(
-        receiver,
-        [handOver, call, ticket] {
-            bool detached = false;
-            {
-                std::lock_guard lock(handOver->mutex);
-                detached = handOver->detached;
-            }
-            if (!detached)
-                call();
-            std::lock_guard lock(handOver->mutex);
-            handOver->done = ticket;
-            handOver->handled.notify_all();
-        },
-        Qt::QueuedConnection);
-    if (delivery == Delivery::Posted)
+    // Everything handed over before, frames too, is handled first.
+    const quint64 ticket = m_handOver->take(1);
+    if (ticket == 0)
         return;
-    std::unique_lock lock(handOver->mutex);
-    handOver->handled.wait(lock, [&] { return handOver->detached || handOver->done >= ticket; });
+    // The call may capture data of this thread by reference: it is made
+    // while this thread still waits, which the detached test guarantees.
+    m_handOver->pass(ticket, call, m_handOver);
+    std::unique_lock lock(m_handOver->mutex);
+    m_handOver->handled.wait(lock,
+                             [&] { return m_handOver->detached || m_handOver->done >= ticket; });
+}
+
+void TMJPEGDecoderThread::setPictureSize(const QSize &size)
+{
+    m_pictureWidth = size.width();
+    m_pictureHeight = size.height();
 }
 
 void TMJPEGDecoderThread::SendFrame(const QByteArray &frame)
 {
+    if (!FrameProc || !m_receiver)
+        return;
+    // The worker reads on while earlier frames are decoded and shown, up to
+    // a few frames ahead of the screen.
+    const quint64 ticket = m_handOver->take(FramesUnderWay);
+    if (ticket == 0)
+        return;
     // A worker that has been told to stop delivers no more pictures, only
-    // the empty frame of its end.
-    // The frame's bytes are shared with the call, not copied.
-    if (FrameProc)
-        runOnReceiver(
-            [this, frame] {
-                if (FActive || frame.isEmpty())
-                    FrameProc(frame);
-            },
-            Delivery::Posted);
+    // the empty frame of its end. The frame's bytes are shared, not copied.
+    auto delivery = [this, frame](CheckedFrame checked) {
+        return [this, frame, checked = std::move(checked)] {
+            if (FActive || frame.isEmpty())
+                FrameProc(frame, checked);
+        };
+    };
+    if (frame.isEmpty()) {
+        m_handOver->pass(ticket, delivery({}), m_handOver);
+        return;
+    }
+    FrameDecoding::checkLater(frame, QSize(m_pictureWidth, m_pictureHeight),
+                              [handOver = m_handOver, ticket, delivery](CheckedFrame checked) {
+                                  handOver->pass(ticket, delivery(std::move(checked)), handOver);
+                              });
 }
 
 void TMJPEGDecoderThread::SendEmptyFrame()

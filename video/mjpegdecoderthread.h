@@ -6,6 +6,7 @@
 
 #include "cameraconnection.h"
 #include "cameraworker.h"
+#include "framecheck.h"
 #include "httpdigest.h"
 #include "mjpegprotocol.h"
 #include "model/backoff.h"
@@ -22,9 +23,10 @@
 #include <mutex>
 
 // The callbacks run on the owner's thread, one at a time and in order. The
-// worker waits for each state and message; while a frame is being handled
-// it reads the next one, and hands that over only once this one is done.
-using TStreamProc = std::function<void(const QByteArray &Stream)>;
+// worker waits for each state and message; frames come with their check and
+// decoded picture (see checkFrame), decoded on other threads while the
+// worker reads on, a few frames ahead of the owner at most.
+using TStreamProc = std::function<void(const QByteArray &Stream, const CheckedFrame &Checked)>;
 using TMessageProc = std::function<void(bool Error, const QString &Msg)>;
 using TStateProc = std::function<void(int State)>;
 
@@ -55,6 +57,9 @@ public:
     // Requests in a row that answer a new Digest challenge at once; a
     // server that challenges without end waits the retry pause after them.
     static constexpr int MaxChallengeRounds = 3;
+    // Frames handed over and not yet handled by the owner: enough to keep
+    // every decoding thread busy and one frame ready to show.
+    static constexpr int FramesUnderWay = 3;
 
     // The callbacks run on the thread of receiver, which must outlive the
     // worker or detach() it first.
@@ -74,6 +79,10 @@ public:
     // No callback runs from now on; a hand-over in progress returns at once.
     // Call on the receiver's thread.
     void detach() override;
+
+    // The size frames are shown at: they are decoded no smaller than it (no
+    // size: full size). Takes effect from the next frame; any thread.
+    void setPictureSize(const QSize &size) override;
 
 protected:
     void run() override; // the worker loop
@@ -98,17 +107,16 @@ private:
     void SendEmptyFrame();
     void SendState(int state);
     void SendMessage(bool error, const QString &text);
-    // Waited: returns once the call has been made. Posted: returns at once,
-    // so that the worker reads the next frame while the receiver shows this
-    // one; the hand-over after it waits for it. Either way at most one
-    // hand-over is under way, and they are made in the order given.
-    enum class Delivery { Waited, Posted };
-    void runOnReceiver(const std::function<void()> &call, Delivery delivery = Delivery::Waited);
+    // Returns once the call and every hand-over before it have been made
+    // (or the worker released).
+    void runOnReceiver(const std::function<void()> &call);
     // Returns once every hand-over given has been made (or released).
     void waitForHandOvers();
     bool frameOverdue() const;
 
     std::atomic<bool> FConnected {false};
+    std::atomic<int> m_pictureWidth {-1};
+    std::atomic<int> m_pictureHeight {-1};
     CameraConnection FClient;
     std::atomic<bool> FActive {false};
     QStringList FHeaders;

@@ -47,7 +47,7 @@ public:
     void detach() override;
     // Pictures come no larger than this (the view stretches them); an
     // empty size keeps the stream's own. Thread-safe.
-    void setPictureSize(const QSize &size);
+    void setPictureSize(const QSize &size) override;
 
 protected:
     void run() override;

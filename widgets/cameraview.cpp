@@ -1,6 +1,7 @@
 #include "cameraview.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <chrono>
 
@@ -47,4 +48,10 @@ void CameraView::paintEvent(QPaintEvent *)
         qCDebug(cameraTrace, "picture %dx%d painted at %lld", m_picture.width(), m_picture.height(),
                 cameraTraceTime());
     }
+}
+
+void CameraView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    emit resized(event->size());
 }

@@ -23,8 +23,13 @@ public:
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage &picture() const { return m_picture; }
 
+signals:
+    // The picture is shown at a new size: a decoder can follow it.
+    void resized(const QSize &size);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QImage m_picture;

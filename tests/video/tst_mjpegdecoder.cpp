@@ -1,6 +1,7 @@
 // The camera stream client against scripted cameras on loopback.
 #include "eventrecorder.h"
 #include "support/cameraserver.h"
+#include "testpictures.h"
 #include "video/mjpegdecoder.h"
 #include "video/mjpegdecoderthread.h"
 
@@ -50,6 +51,8 @@ private slots:
     void badInput();
     void reconnectsAfterPeerClosed();
     void headerLineOverTheLimitIsRetriedAfterAPause();
+    void decodedFramesKeepTheStreamsOrder();
+    void picturesFollowThePictureSize();
 
 private:
     struct Client
@@ -518,4 +521,79 @@ void TestMjpegDecoder::headerLineOverTheLimitIsRetriedAfterAPause()
 }
 
 QTEST_MAIN(TestMjpegDecoder)
+// Frames are decoded on several threads at once, a big one beside a small
+// one, so they are often ready out of order; they must still come in the
+// stream's order, each with its own picture and verdict.
+void TestMjpegDecoder::decodedFramesKeepTheStreamsOrder()
+{
+    const QList<int> widths {1280, 64, 640, 96, 1120, 0, 128};
+    QList<QByteArray> parts;
+    for (int width : widths) {
+        // A width of 0 stands for a frame that looks like a JPEG picture
+        // and is none.
+        parts << CameraServer::part(width ? TestPictures::jpegPicture(width, width * 3 / 4)
+                                          : CameraServer::jpeg(3000));
+    }
+    CameraServer camera;
+    QVERIFY(camera.listen());
+    camera.setScript({Step {0, CameraServer::responseHeader()}});
+    camera.setRepeatingParts(parts, 0);
+    TMJPEGDecoder decoder;
+    QList<int> seen;
+    bool pictureMatches = true;
+    QObject context;
+    connect(&decoder, &TMJPEGDecoder::OnFrame, &context,
+            [&](const QByteArray &frame, const CheckedFrame &checked) {
+                if (frame.isEmpty())
+                    return;
+                const int width = checked.verdict == FrameVerdict::Picture ? checked.picture.width()
+                    : checked.verdict == FrameVerdict::Defective           ? 0
+                                                                           : -1;
+                seen << width;
+                const qsizetype index = parts.indexOf(CameraServer::part(frame));
+                pictureMatches = pictureMatches && index >= 0 && widths.at(index) == width;
+            });
+    decoder.Connect(camera.url(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 5 * widths.size(), Long);
+    decoder.Disconnect();
+    QVERIFY(pictureMatches);
+    // The stream begins with the first part; every frame follows its
+    // predecessor in the server's cycle.
+    QCOMPARE(seen.first(), widths.first());
+    for (qsizetype i = 1; i < seen.size(); ++i) {
+        const qsizetype before = widths.indexOf(seen.at(i - 1));
+        QCOMPARE(seen.at(i), widths.at((before + 1) % widths.size()));
+    }
+}
+
+// A frame is decoded no smaller than the picture it is shown in, and as
+// much smaller than the frame as that allows; a new picture size applies
+// from the next frames on, while the stream runs.
+void TestMjpegDecoder::picturesFollowThePictureSize()
+{
+    CameraServer camera;
+    QVERIFY(camera.listen());
+    camera.setScript({Step {0, CameraServer::responseHeader()}});
+    camera.setRepeatingPart(CameraServer::part(TestPictures::jpegPicture(1280, 960)), 10);
+    TMJPEGDecoder decoder;
+    QSize last;
+    QObject context;
+    connect(&decoder, &TMJPEGDecoder::OnFrame, &context,
+            [&](const QByteArray &, const CheckedFrame &checked) {
+                if (checked.verdict == FrameVerdict::Picture)
+                    last = checked.picture.size();
+            });
+    decoder.setPictureSize(QSize(300, 200));
+    decoder.Connect(camera.url(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(last, QSize(320, 240), Long);
+    // The library reduces in eighths.
+    decoder.setPictureSize(QSize(700, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(last, QSize(800, 600), Long);
+    decoder.setPictureSize(QSize(640, 480));
+    QTRY_COMPARE_WITH_TIMEOUT(last, QSize(640, 480), Long);
+    decoder.setPictureSize(QSize());
+    QTRY_COMPARE_WITH_TIMEOUT(last, QSize(1280, 960), Long);
+    decoder.Disconnect();
+}
+
 #include "tst_mjpegdecoder.moc"

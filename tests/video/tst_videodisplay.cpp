@@ -9,6 +9,8 @@
 #include "support/mainwindowparts.h"
 #include "support/rtspcamera.h"
 #include "testpictures.h"
+#include "video/framecheck.h"
+#include "video/jpegdecoder.h"
 #include "video/mjpegdecoder.h"
 #include "widgets/cameraview.h"
 #include "widgets/pictures.h"
@@ -32,6 +34,14 @@ using Step = CameraServer::Step;
 using namespace TestPictures;
 
 namespace {
+
+// A frame as the stream client hands it over: checked and decoded at the
+// picture's size.
+void frameArrives(TForm_Main &window, const QByteArray &frame)
+{
+    JpegDecoder decoder;
+    window.CameraFrame(frame, checkFrame(frame, decoder, ui(window).CameraImage->size()));
+}
 
 constexpr int Long = 20000; // ms
 
@@ -173,7 +183,7 @@ void TestVideoDisplay::frames()
 
     Window w;
     const qsizetype before = w.log.size();
-    w->CameraFrame(frame);
+    frameArrives(*w, frame);
     if (logLine.isEmpty()) {
         QCOMPARE(w.log.size(), before);
     } else {
@@ -184,10 +194,10 @@ void TestVideoDisplay::frames()
     if (shown) {
         // The previous picture stays when a later frame is bad.
         const QImage good = ui(*w).CameraImage->picture();
-        w->CameraFrame(fixture("defective.jpg"));
+        frameArrives(*w, fixture("defective.jpg"));
         QCOMPARE(ui(*w).CameraImage->picture(), good);
         // ... and the next good frame shows again.
-        w->CameraFrame(jpegPicture(64, 48, Qt::blue));
+        frameArrives(*w, jpegPicture(64, 48, Qt::blue));
         QVERIFY(ui(*w).CameraImage->picture() != good);
         QVERIFY(!w.showsBackground());
     }
@@ -219,7 +229,7 @@ void TestVideoDisplay::intercomWithoutCamera()
 {
     Window w;
     Global::Config.Door[0].DoorPhoneIP.clear();
-    w->CameraFrame(jpegPicture(64, 48, Qt::red));
+    frameArrives(*w, jpegPicture(64, 48, Qt::red));
     QVERIFY(!w.showsBackground());
     w->StartVideo(0);
     QVERIFY(w.logged("INFO: VIDEO: Remote Camera, video over SIP"));
@@ -453,7 +463,7 @@ void TestVideoDisplay::failureStatus()
     Window w;
     w->LayoutDoorButtons(0);
     Global::Config.Door[0].DoorPhonePort = camera.port();
-    w->CameraFrame(jpegPicture(64, 48, Qt::red));
+    frameArrives(*w, jpegPicture(64, 48, Qt::red));
     w->StartVideo(0);
     QTRY_VERIFY_WITH_TIMEOUT(w.statusShown(), Long);
     QCOMPARE(w.status(), TMessages::item(item));
@@ -580,7 +590,7 @@ void TestVideoDisplay::unknownCaller()
     Window w;
     w->LayoutDoorButtons(0);
     Global::UnknownCaller = QStringLiteral("\"Visitor\" <sip:555@127.0.0.1>");
-    w->CameraFrame(jpegPicture(64, 48, Qt::red));
+    frameArrives(*w, jpegPicture(64, 48, Qt::red));
     QVERIFY(w->TabDoorsChange(-1));
     QVERIFY(w.statusShown());
     QCOMPARE(w.status(),

@@ -162,33 +162,33 @@ Figures clientPath(quint16 port, int sizeIndex, long frames, bool reduced,
                    std::vector<long> *residentTrace = nullptr)
 {
     TMJPEGDecoder client;
-    JpegDecoder decoder;
+    client.setPictureSize(reduced ? PictureSize : QSize());
     const Size frameSize = Sizes[sizeIndex];
     QImage canvas(reduced ? PictureSize : QSize(frameSize.width, frameSize.height),
                   QImage::Format_RGB32);
     QEventLoop loop;
     Figures figures;
     long bad = 0;
-    QObject::connect(&client, &TMJPEGDecoder::OnFrame, &loop, [&](const QByteArray &frame) {
-        const CheckedFrame checked = checkFrame(frame, decoder, reduced ? PictureSize : QSize());
-        if (checked.verdict == FrameVerdict::Ignored)
-            return;
-        if (checked.verdict != FrameVerdict::Picture) {
-            ++bad;
-            return;
-        }
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(canvas.rect(), checked.picture);
-        painter.end();
-        ++figures.frames;
-        if (residentTrace && figures.frames % 10000 == 0)
-            residentTrace->push_back(residentKiB());
-        if (figures.frames == frames) {
-            client.Disconnect();
-            loop.quit();
-        }
-    });
+    QObject::connect(&client, &TMJPEGDecoder::OnFrame, &loop,
+                     [&](const QByteArray &, const CheckedFrame &checked) {
+                         if (checked.verdict == FrameVerdict::Ignored)
+                             return;
+                         if (checked.verdict != FrameVerdict::Picture) {
+                             ++bad;
+                             return;
+                         }
+                         QPainter painter(&canvas);
+                         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                         painter.drawImage(canvas.rect(), checked.picture);
+                         painter.end();
+                         ++figures.frames;
+                         if (residentTrace && figures.frames % 10000 == 0)
+                             residentTrace->push_back(residentKiB());
+                         if (figures.frames == frames) {
+                             client.Disconnect();
+                             loop.quit();
+                         }
+                     });
     QObject::connect(&client, &TMJPEGDecoder::OnError, &loop, [&](const QString &text) {
         std::fprintf(stderr, "client error: %s\n", qPrintable(text));
         loop.quit();
