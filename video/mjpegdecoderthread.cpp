@@ -152,9 +152,11 @@ void TMJPEGDecoderThread::SendFrame(const QByteArray &frame)
 {
     if (!FrameProc || !m_receiver)
         return;
-    // The worker reads on while earlier frames are decoded and shown, up to
-    // a few frames ahead of the screen.
-    const quint64 ticket = m_handOver->take(FramesUnderWay);
+    // The worker reads on while earlier frames are decoded and shown: one
+    // frame on the screen and one on each decoding thread at most, which
+    // keeps every core busy when frames come fast and the screen close
+    // behind the camera.
+    const quint64 ticket = m_handOver->take(quint64(FrameDecoding::threads()) + 1);
     if (ticket == 0)
         return;
     // A worker that has been told to stop delivers no more pictures, only

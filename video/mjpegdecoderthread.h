@@ -57,9 +57,6 @@ public:
     // Requests in a row that answer a new Digest challenge at once; a
     // server that challenges without end waits the retry pause after them.
     static constexpr int MaxChallengeRounds = 3;
-    // Frames handed over and not yet handled by the owner: enough to keep
-    // every decoding thread busy and one frame ready to show.
-    static constexpr int FramesUnderWay = 3;
 
     // The callbacks run on the thread of receiver, which must outlive the
     // worker or detach() it first.
