@@ -51,6 +51,9 @@ QString Captions::plain(const QString &caption)
     text.replace(QLatin1String("&&"), QLatin1String("\x01"));
     text.remove(QLatin1Char('&'));
     text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    // A document writes a value the program fills in as n.
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    text.replace(placeholder, QStringLiteral("n"));
     text = text.simplified();
     while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0x2026)))
         text.chop(1);

@@ -24,7 +24,8 @@ public:
     // problems as "name:line: ..." lines.
     QString expand(const QString &markdown, const QString &name, QStringList *problems) const;
 
-    // Comparable form: no accelerator, no trailing colon or blank.
+    // Comparable form: no accelerator, no trailing colon or blank, a
+    // placeholder (%1) written as n.
     static QString plain(const QString &caption);
 
 private:

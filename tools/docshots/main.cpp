@@ -133,9 +133,11 @@ public:
             m_crop = rectOf(w).adjusted(-margin, -margin, margin, margin) & m_image.rect();
         return *this;
     }
-    Picture &cropTo(const QRect &rect)
+    // Cut off a control at the bottom (a status line) and what is under it.
+    Picture &cropAbove(const char *object)
     {
-        m_crop = rect & m_image.rect();
+        if (QWidget *w = find(object))
+            m_crop.setBottom(rectOf(w).top() - 1);
         return *this;
     }
 
@@ -305,6 +307,7 @@ bool shootFirstSetup(const QDir &out)
     program.main->FirstRunTimerTimer();
     settle();
     bool ok = Picture(program.settings.get(), QStringLiteral("first_setup"))
+                  .cropAbove("StatusBar1")
                   .mark({{"Edit11", 1},
                          {"RadioItem0", 2},
                          {"Edit21", 3},
