@@ -29,8 +29,10 @@ FLOORS = {
             "video", "sip", "help", "settings"],
     # The engine is a program of its own and shares no code with Tivok.
     "engine": [],
-    # Benchmarks and build helpers measure or build the program's parts.
-    "tools": ["model", "platform", "video", "sip", "config"],
+    # Benchmarks and build helpers measure or build the program's parts;
+    # the documents' pictures are taken of the whole program's windows.
+    "tools": ["model", "platform", "video", "sip", "config", "l10n", "diagnostics", "help",
+              "settings", "app"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -1,4 +1,5 @@
 #include "documentwriter.h"
+#include "captions.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -49,11 +52,13 @@ code { font-family: "DejaVu Sans Mono"; }
 th { background-color: #e4efe8; }
 )";
 
-// Pictures at print size: a wide picture takes half the text width,
-// button pictures about the size they have on a 96 dpi screen.
+// Pictures at print size: as large as on a 96 dpi screen (screenshots of the
+// program's windows then read like the windows), no wider than the text, or
+// as wide as the document asks.
 void fitPictures(QTextDocument *document, qreal bodyWidth, int resolution)
 {
     const qreal perPixel = resolution / 96.0;
+    const qreal perMillimetre = 96.0 / 25.4;
     struct Found
     {
         int position;
@@ -71,21 +76,62 @@ void fitPictures(QTextDocument *document, qreal bodyWidth, int resolution)
         }
     }
     for (Found &item : found) {
+        const QUrl url(item.format.name());
         const QImage picture
-            = document->resource(QTextDocument::ImageResource, QUrl(item.format.name()))
-                  .value<QImage>();
+            = document->resource(QTextDocument::ImageResource, url).value<QImage>();
         if (picture.isNull())
             continue;
         // Image sizes count in 96 dpi pixels; the layout scales them.
-        qreal width = picture.width() * 0.75;
-        if (picture.width() > 200)
-            width = bodyWidth * 0.5 / perPixel;
+        const QSizeF size = picture.deviceIndependentSize();
+        qreal width = qMin(size.width(), bodyWidth / perPixel);
+        const QString asked = QUrlQuery(url).queryItemValue(QStringLiteral("width"));
+        if (!asked.isEmpty())
+            width = qMin(asked.toDouble() * perMillimetre, bodyWidth / perPixel);
         item.format.setWidth(width);
-        item.format.setHeight(width * picture.height() / picture.width());
+        item.format.setHeight(width * size.height() / size.width());
         QTextCursor cursor(document);
         cursor.setPosition(item.position);
         cursor.setPosition(item.position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(item.format);
+    }
+}
+
+// A heading stays on the page of the text it heads: one that would end a
+// page, its text beginning on the next, begins the next page itself. Each
+// move shifts what follows, so the layout is checked again until nothing
+// moves.
+void keepHeadingsWithText(QTextDocument *document, qreal pageHeight)
+{
+    auto pageOf = [pageHeight](qreal y) { return int(y / pageHeight); };
+    for (int pass = 0; pass < 20; ++pass) {
+        bool moved = false;
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QTextBlock next = block.next();
+            if (block.blockFormat().headingLevel() == 0 || !next.isValid()
+                || block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QRectF heading = layout->blockBoundingRect(block);
+            const QRectF text = layout->blockBoundingRect(next);
+            // The text's first line: a long paragraph may well go on over
+            // the page, as long as it begins under its heading.
+            const QTextLayout *lines = next.layout();
+            const qreal firstLine
+                = lines && lines->lineCount() > 0 ? lines->lineAt(0).height() : text.height();
+            if (pageOf(heading.top()) == pageOf(text.top() + firstLine - 1))
+                continue;
+            QTextCursor cursor(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.setBlockFormat(format);
+            // The layout follows a change only where it happened; what
+            // comes after the heading is laid out again as a whole.
+            document->markContentsDirty(0, document->characterCount());
+            moved = true;
+            break;
+        }
+        if (!moved)
+            return;
     }
 }
 
@@ -94,19 +140,25 @@ void fitPictures(QTextDocument *document, qreal bodyWidth, int resolution)
 namespace DocumentWriter {
 
 bool writePdf(const QString &sourcePath, const QString &pdfPath, const QString &title,
-              const QString &pictureFolder, QString *error)
+              const QStringList &pictureFolders, const Captions *captions, QString *error)
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1: %2").arg(sourcePath, source.errorString());
         return false;
     }
-    const QString text = QString::fromUtf8(source.readAll());
+    QString text = QString::fromUtf8(source.readAll());
+    if (captions) {
+        QStringList problems;
+        text = captions->expand(text, QFileInfo(sourcePath).fileName(), &problems);
+        if (!problems.isEmpty()) {
+            *error = problems.join(QLatin1Char('\n'));
+            return false;
+        }
+    }
 
     ManualDocument document;
-    document.folders = {QFileInfo(sourcePath).absolutePath()};
-    if (!pictureFolder.isEmpty())
-        document.folders.append(pictureFolder);
+    document.folders = QStringList {QFileInfo(sourcePath).absolutePath()} + pictureFolders;
     document.setDefaultStyleSheet(QString::fromLatin1(StyleSheet));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
@@ -145,6 +197,7 @@ bool writePdf(const QString &sourcePath, const QString &pdfPath, const QString &
         const QSizeF body(paper.width(), paper.height() - footer);
         fitPictures(&document, body.width(), writer.resolution());
         document.setPageSize(body);
+        keepHeadingsWithText(&document, body.height());
         const int pages = document.pageCount();
 
         QPainter painter(&writer);
