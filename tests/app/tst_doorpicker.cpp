@@ -199,6 +199,7 @@ private slots:
     void typingOpensThePicker();
     void keysAndMouseInTheList();
     void keyAndButtonOpenIt();
+    void aRingClosesIt();
     void captionsFollowTheLanguage();
 };
 
@@ -450,6 +451,20 @@ void TestDoorPicker::keyAndButtonOpenIt()
     w.type("100");
     w.key(Qt::Key_Return);
     QCOMPARE(ui(*w.form).TabDoors->currentIndex(), 99);
+}
+
+void TestDoorPicker::aRingClosesIt()
+{
+    Window w(4);
+    w->ShowDoorPicker(QStringLiteral("hlav"));
+    QVERIFY(w.pickerShown());
+    // The window's keys (Ctrl+Enter answers) work only without the picker
+    // holding the keyboard.
+    w->EngineIncomingCall(
+        {QStringLiteral("1003@127.0.0.3"), QStringLiteral("1003"), QStringLiteral("127.0.0.3")});
+    QVERIFY(!w.pickerShown());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(ui(*w.form).TabDoors->currentIndex(), 2);
 }
 
 void TestDoorPicker::captionsFollowTheLanguage()
