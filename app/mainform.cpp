@@ -6,6 +6,7 @@
 #include "config/inifile.h"
 #include "diagnostics/diagnosticsform.h"
 #include "diagnostics/eventlog.h"
+#include "doorpicker.h"
 #include "help/aboutform.h"
 #include "help/documentation.h"
 #include "l10n/language.h"
@@ -428,6 +429,10 @@ void TForm_Main::bringToFront()
 
 void TForm_Main::showInFront()
 {
+    // The picker holds the keyboard; a ring wants the window's keys
+    // (Ctrl+Enter answers) and its door on screen.
+    if (m_doorPicker)
+        m_doorPicker->close();
     if (m_inTray)
         RestoreFromTray();
     else if (!isVisible() || isMinimized())

@@ -7,6 +7,7 @@
 //   callhandling.cpp   the engine's events, registration, calls
 //   dooropening.cpp    the four door buttons
 //   videodisplay.cpp   camera picture, camera buttons, door tabs, layout
+//   doorfinding.cpp    the door picker: any door from the keyboard
 #pragma once
 
 #include "model/global.h"
@@ -38,6 +39,8 @@ class TMJPEGDecoder;
 class CameraRecovery;
 struct CheckedFrame;
 class RingDesk;
+class DoorPicker;
+class QToolButton;
 
 class TForm_Main : public QMainWindow
 {
@@ -136,6 +139,13 @@ public:
     void doorTabChosen(int index);
     void doorTabClicked(int index);
 
+    // --- doorfinding.cpp
+    // The list of all doors over the window, its filter holding what was
+    // typed; the door chosen there is selected as a click on its tab is.
+    void ShowDoorPicker(const QString &typed = QString());
+    // Selects the door's tab the way a click on it does.
+    void clickDoorTab(int index);
+
     // --- dooropening.cpp
     void OpenDoor(int n); // n = 1..4
     void OpenDoor1() { OpenDoor(1); }
@@ -192,6 +202,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Typing on the window while no field takes it opens the door picker.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The window's parts, by their designer names.
@@ -205,6 +217,8 @@ private:
     QAction *About = nullptr;
     QAction *History = nullptr;
     QTabBar *TabDoors = nullptr;
+    QToolButton *BtnFindDoor = nullptr; // beside the tabs: the door picker
+    DoorPicker *m_doorPicker = nullptr; // made at its first use
     QFrame *Panel1 = nullptr; // the bottom row of buttons
     QFrame *Panel3 = nullptr; // the top bar: door name and camera buttons
     QFrame *Panel4 = nullptr; // the middle: the picture and the status line

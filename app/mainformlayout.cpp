@@ -19,7 +19,16 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// Opens the door picker; Ctrl+F is "find" in most programs.
+QKeySequence findDoorKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_F);
+}
+} // namespace
 
 void TForm_Main::buildWindow()
 {
@@ -135,7 +144,17 @@ void TForm_Main::buildWindow()
     TabDoors->setExpanding(false);
     TabDoors->setUsesScrollButtons(true);
     connect(TabDoors, &QTabBar::currentChanged, this, &TForm_Main::tabDoorsCurrentChanged);
-    column->addWidget(TabDoors);
+    // Beside the tabs, the way to any of many doors.
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    tabRow->addWidget(TabDoors, 1);
+    BtnFindDoor = new QToolButton(central);
+    BtnFindDoor->setObjectName(QStringLiteral("BtnFindDoor"));
+    BtnFindDoor->setFocusPolicy(Qt::TabFocus);
+    connect(BtnFindDoor, &QToolButton::clicked, this, [this] { ShowDoorPicker(); });
+    tabRow->addWidget(BtnFindDoor, 0, Qt::AlignBottom);
+    column->addLayout(tabRow);
 
     setCentralWidget(central);
     setDesignTimeGlyphs();
@@ -168,6 +187,7 @@ void TForm_Main::buildShortcuts()
     for (int n = 1; n <= RelayCount; ++n)
         bind({QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + n))}, [this, n] { OpenDoor(n); });
     History->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    bind({findDoorKey()}, [this] { ShowDoorPicker(); });
 }
 
 void TForm_Main::retranslate()
@@ -179,6 +199,9 @@ void TForm_Main::retranslate()
     Manul1->setText(tr("Dokumentace"));
     Diagnostics->setText(tr("Diagnostika"));
     About->setText(tr("O programu"));
+    BtnFindDoor->setText(tr("Najít…"));
+    BtnFindDoor->setToolTip(
+        tr("Najít dveře (%1)").arg(findDoorKey().toString(QKeySequence::NativeText)));
     if (m_ringDesk)
         m_ringDesk->setMenuCaptions(Settings->text(), MExit->text());
     // Until the program says more, the status line shows the starting text.
