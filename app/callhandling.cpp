@@ -222,6 +222,7 @@ void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
     WriteLog(QStringLiteral("INFO: Incomming Phone Number: ") + caller.FullString);
     Global::CallState = Ringing;
     WriteLog(QStringLiteral("STATUS: ringing"));
+    cameraGridRing(callerDoor(Global::Config, caller));
     SelectCallerDoor(caller);
     RingTimer->start();
     updateCallButton(selectedDoor());
@@ -320,6 +321,7 @@ void TForm_Main::EngineCallTerminated()
     WriteLog(QStringLiteral("STATUS: call terminated"));
     Global::CallState = Idle;
     m_ringDesk->callEnded();
+    cameraGridCallOver();
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     if (Global::Config.NATcase > 0)
@@ -332,6 +334,7 @@ void TForm_Main::EngineCallEnded()
 {
     Global::CallState = Idle;
     m_ringDesk->callEnded();
+    cameraGridCallOver();
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));
@@ -355,6 +358,7 @@ void TForm_Main::EngineLost(const QString &, int restartMs)
     if (Global::CallState != Idle)
         WriteLog(QStringLiteral("STATUS: call ended with the SIP engine"));
     Global::CallState = Idle;
+    cameraGridCallOver();
     updateCallButton(selectedDoor());
     setInactiveGlyphs();
     ProgressBar1->setValue(0);

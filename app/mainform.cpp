@@ -70,6 +70,7 @@ void TForm_Main::FormCreate()
     m_log->setFilePath(Global::DataFolder + Global::LogFileName);
     LoadConfig();
     FillDoorTabs();
+    loadCameraGrid();
     createCameraClient();
     m_ringDesk = new RingDesk(this, TrayIcon, Folders::historyFolder());
     m_ringDesk->history().load();
@@ -185,6 +186,11 @@ void TForm_Main::ProgramReadyTimerTimer()
 
 void TForm_Main::showSelectedDoor()
 {
+    if (cameraGridOnScreen()) {
+        LayoutDoorButtons(selectedDoor());
+        applyCameraView();
+        return;
+    }
     // A ring during the start-up has shown its door already: a picture that
     // runs stays, as it does when the door on screen rings.
     if (pictureRunning())
@@ -398,6 +404,7 @@ void TForm_Main::MinimizeToTray()
     m_inTray = true;
     WriteLog(QStringLiteral("INFO: Minimize Application"));
     StopVideo();
+    applyCameraView();
     // Without a notification area the window stays minimised in the task
     // bar, so the user can always get back to it.
     if (trayAvailable()) {

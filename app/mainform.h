@@ -38,6 +38,8 @@ class TMJPEGDecoder;
 class CameraRecovery;
 class JpegDecoder;
 class RingDesk;
+class CameraFeeds;
+class CameraGridView;
 
 class TForm_Main : public QMainWindow
 {
@@ -102,6 +104,14 @@ public:
     void CameraNoVideo();
     void CameraUnauthorized();
     void CameraInvalidURL();
+
+    // --- gridview.cpp
+    // The user's choice between the single picture and the camera grid.
+    void setCameraGridShown(bool shown);
+    // The dialog that chooses the grid's size and doors.
+    void chooseCameraGrid();
+    // A tile's click: that door in the single picture, as its tab does.
+    void cameraGridDoorChosen(int door);
 
     // --- callhandling.cpp
     bool SendEngineCommand(const QString &command);
@@ -284,4 +294,22 @@ private:
     bool m_engineReplaced = false;
     bool m_inTray = false; // minimised: in the tray, or in the task bar
     bool m_resizing = false; // the resize rule is changing the size
+
+    // gridview.cpp: the camera grid in place of the single picture.
+    QMenu *Zobrazeni = nullptr;
+    QAction *GridShown = nullptr;
+    QAction *GridDoors = nullptr;
+    CameraFeeds *m_cameraFeeds = nullptr; // the shared camera connections
+    CameraGridView *m_cameraGrid = nullptr;
+    // A ring put the single picture in the grid's place until the call ends.
+    bool m_gridTakenOver = false;
+    void buildCameraGrid();
+    void retranslateCameraGrid();
+    void loadCameraGrid();
+    bool cameraGridOnScreen() const;
+    // Shows the grid or the single picture; the grid's cameras run while it
+    // can be seen.
+    void applyCameraView();
+    void cameraGridRing(int door);
+    void cameraGridCallOver();
 };

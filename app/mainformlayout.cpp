@@ -138,6 +138,7 @@ void TForm_Main::buildWindow()
     column->addWidget(TabDoors);
 
     setCentralWidget(central);
+    buildCameraGrid();
     setDesignTimeGlyphs();
     retranslate();
     resize(658 * scale, 676 * scale);
@@ -179,6 +180,7 @@ void TForm_Main::retranslate()
     Manul1->setText(tr("Dokumentace"));
     Diagnostics->setText(tr("Diagnostika"));
     About->setText(tr("O programu"));
+    retranslateCameraGrid();
     if (m_ringDesk)
         m_ringDesk->setMenuCaptions(Settings->text(), MExit->text());
     // Until the program says more, the status line shows the starting text.
