@@ -98,9 +98,12 @@ void TForm_Main::setCameraGridShown(bool shown)
     Global::Config.GridShown = shown;
     WriteLog(shown ? QStringLiteral("INFO: VIDEO: camera grid shown")
                    : QStringLiteral("INFO: VIDEO: single camera picture shown"));
-    // The single picture's camera goes before the grid's come, and back.
-    if (shown)
+    // The single picture's camera goes before the grid's come, and back;
+    // what the status line said belongs to the single picture.
+    if (shown) {
         StopVideo();
+        hideStatusLine();
+    }
     applyCameraView();
     if (!shown && Global::ProgramReady && !m_inTray)
         StartVideo(selectedDoor());

@@ -187,6 +187,8 @@ void TForm_Main::ProgramReadyTimerTimer()
 void TForm_Main::showSelectedDoor()
 {
     if (cameraGridOnScreen()) {
+        // What the status line said belongs to the single picture.
+        hideStatusLine();
         LayoutDoorButtons(selectedDoor());
         applyCameraView();
         return;

@@ -23,9 +23,12 @@ struct CameraFeeds::Stream
     // it down, which costs less than decoding twice.
     QSize pictureSize() const
     {
+        // A place not laid out yet has no say; with none, the full size.
         QSize size;
-        for (const CameraFeed *feed : feeds)
-            size = size.expandedTo(feed->pictureSize());
+        for (const CameraFeed *feed : feeds) {
+            if (!feed->pictureSize().isEmpty())
+                size = size.expandedTo(feed->pictureSize());
+        }
         return size;
     }
 };

@@ -15,7 +15,7 @@ void styleCaption(ElidedLabel *label)
 {
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(0, 0, 0, 150));
+    palette.setColor(QPalette::Window, QColor(0, 0, 0, 200));
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     label->setMargin(2);

@@ -156,6 +156,8 @@ void TestCameraGrid::iniKeys()
     Window w(gridIni({9, 9, 9}, keys));
     QCOMPARE(w.gridOnScreen(), gridShown);
     QCOMPARE(ui(*w.form).CameraImage->isHidden(), gridShown);
+    // The start-up's status text goes when the picture or the grid comes.
+    QVERIFY(ui(*w.form).ProgressBar1->isHidden());
     QCOMPARE(w.grid()->tileCount(), tiles);
     for (int n = 1; n <= names.size(); ++n)
         QCOMPARE(w.tile(n)->name(), names[n - 1]);
