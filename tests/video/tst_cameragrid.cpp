@@ -3,6 +3,7 @@
 // often it is shown, connections let go when nothing shows them, a tile that
 // recovers from a dropped stream, a click that picks the door and a ring that
 // marks its tile and brings the single picture.
+#include "app/cameragriddialog.h"
 #include "app/cameragridview.h"
 #include "app/mainform.h"
 #include "diagnostics/eventlog.h"
@@ -13,9 +14,14 @@
 #include "widgets/cameratile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -105,6 +111,7 @@ class TestCameraGrid : public QObject
 private slots:
     void iniKeys_data();
     void iniKeys();
+    void choiceInTheDialog();
     void oneConnectionPerCameraStoppedWhenNotShown();
     void tileRecoversAfterADrop();
     void clickSelectsTheDoor_data();
@@ -175,6 +182,48 @@ void TestCameraGrid::iniKeys()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY2(text.contains(saved), text.constData());
+}
+
+// The user's way: the menu entry opens the dialog, which shows the grid as
+// it is; a 2×2 grid is chosen in it and comes on screen, and is saved.
+void TestCameraGrid::choiceInTheDialog()
+{
+    Window w(gridIni({9, 9, 9}, "CameraGridSize=3\nCameraGridDoors=2,0,3\n"));
+    QVERIFY(!w.gridOnScreen());
+    bool seen = false;
+    QTimer::singleShot(0, w.form.get(), [&] {
+        auto *dialog = qobject_cast<CameraGridDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        auto list = [dialog](int n) {
+            return dialog->findChild<QComboBox *>(QStringLiteral("GridTile%1").arg(n));
+        };
+        // As it is: 3×3, doors 2 and 3 in the first and third tile.
+        QVERIFY(dialog->findChild<QRadioButton *>("GridLarge")->isChecked());
+        QCOMPARE(list(1)->currentData().toInt(), 1);
+        QCOMPARE(list(2)->currentData().toInt(), -1);
+        QCOMPARE(list(3)->currentData().toInt(), 2);
+        QCOMPARE(list(1)->count(), 4); // no door, then doors 1..3
+        // 2×2: the top left lists are its tiles; the others are not used.
+        dialog->findChild<QRadioButton *>("GridSmall")->click();
+        QVERIFY(!list(3)->isEnabled());
+        list(2)->setCurrentIndex(3); // door 3
+        list(5)->setCurrentIndex(1); // door 1
+        dialog->findChild<QPushButton *>("GridOk")->click();
+    });
+    w.form->findChild<QAction *>("GridDoors")->trigger();
+    QVERIFY(seen);
+    QVERIFY(w.gridOnScreen());
+    QCOMPARE(w.grid()->tileCount(), 4);
+    const QStringList names {"Door 2", "Door 3", "", "Door 1"};
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(w.tile(n)->name(), names[n - 1]);
+    QFile file(TestSupport::iniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("CameraGrid=1\nCameraGridSize=2\nCameraGridDoors=2,3,0,1\n"),
+             text.constData());
 }
 
 // Four tiles, three of them the same camera (one door twice and another
