@@ -48,6 +48,12 @@ void TForm_Main::buildCameraGrid()
     // The status line stays above the picture, whichever is shown.
     ProgressBar1->raise();
     connect(m_cameraGrid, &CameraGridView::doorChosen, this, &TForm_Main::cameraGridDoorChosen);
+    // A click on the selected door's tab changes no tab, yet asks for the
+    // door as much as a click on another.
+    connect(TabDoors, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == TabDoors->currentIndex() && cameraGridOnScreen())
+            cameraGridDoorChosen(index);
+    });
 
     Zobrazeni = new QMenu(this);
     Zobrazeni->setObjectName(QStringLiteral("Zobrazeni"));
@@ -92,10 +98,17 @@ void TForm_Main::applyCameraView()
 
 void TForm_Main::setCameraGridShown(bool shown)
 {
+    const bool onScreen = cameraGridOnScreen();
+    // The user's choice also ends a ring's take-over: the grid may be
+    // looked at during a call, the ringing door's tiles marked.
+    m_gridTakenOver = false;
     GridShown->setChecked(shown);
-    if (Global::Config.GridShown == shown)
+    if (Global::Config.GridShown != shown) {
+        Global::Config.GridShown = shown;
+        SaveConfig();
+    }
+    if (onScreen == shown)
         return;
-    Global::Config.GridShown = shown;
     WriteLog(shown ? QStringLiteral("INFO: VIDEO: camera grid shown")
                    : QStringLiteral("INFO: VIDEO: single camera picture shown"));
     // The single picture's camera goes before the grid's come, and back;
@@ -107,6 +120,16 @@ void TForm_Main::setCameraGridShown(bool shown)
     applyCameraView();
     if (!shown && Global::ProgramReady && !m_inTray)
         StartVideo(selectedDoor());
+}
+
+void TForm_Main::leaveCameraGrid()
+{
+    if (!cameraGridOnScreen())
+        return;
+    WriteLog(QStringLiteral("INFO: VIDEO: single camera picture shown"));
+    Global::Config.GridShown = false;
+    GridShown->setChecked(false);
+    applyCameraView();
     SaveConfig();
 }
 
@@ -125,9 +148,9 @@ void TForm_Main::chooseCameraGrid()
                  .arg(Global::Config.GridSize)
                  .arg(Global::Config.GridDoors));
     m_cameraGrid->setChoice(Global::Config.GridSize, dialog.doors());
+    SaveConfig();
     // Whoever chooses the grid's cameras wants to see them.
     setCameraGridShown(true);
-    SaveConfig();
 }
 
 void TForm_Main::cameraGridDoorChosen(int door)
@@ -135,16 +158,13 @@ void TForm_Main::cameraGridDoorChosen(int door)
     if (!Global::ProgramReady || !isConfiguredDoor(Global::Config, door))
         return;
     // The single picture of the door, chosen as its tab would be.
-    Global::Config.GridShown = false;
-    GridShown->setChecked(false);
-    applyCameraView();
+    leaveCameraGrid();
     if (TabDoors->currentIndex() != door)
         TabDoors->setCurrentIndex(door);
     // The tab was already the door's, or the change was refused (a call,
     // a door being opened): the single picture shows the selected door.
     if (TabDoors->currentIndex() != door || !pictureRunning())
         StartVideo(selectedDoor());
-    SaveConfig();
 }
 
 void TForm_Main::cameraGridRing(int door)
@@ -155,6 +175,7 @@ void TForm_Main::cameraGridRing(int door)
     // The ringing door comes up in the single picture, as without the grid;
     // the grid returns when the call is over.
     m_gridTakenOver = true;
+    GridShown->setChecked(false);
     applyCameraView();
 }
 
@@ -166,6 +187,7 @@ void TForm_Main::cameraGridCallOver()
     m_gridTakenOver = false;
     if (!cameraGridOnScreen())
         return;
+    GridShown->setChecked(true);
     StopVideo();
     applyCameraView();
 }

@@ -310,6 +310,9 @@ private:
     // Shows the grid or the single picture; the grid's cameras run while it
     // can be seen.
     void applyCameraView();
+    // A door chosen by its tab, a tile or a camera button is shown in the
+    // single picture.
+    void leaveCameraGrid();
     void cameraGridRing(int door);
     void cameraGridCallOver();
 };

@@ -211,12 +211,7 @@ void TForm_Main::BtnCamClick(int n)
     if (!Global::ProgramReady || TCam->isActive())
         return;
     qCDebug(cameraTrace, "camera button %d pressed at %lld", n, cameraTraceTime());
-    // A camera chosen by its button is shown in the single picture.
-    if (cameraGridOnScreen()) {
-        Global::Config.GridShown = false;
-        GridShown->setChecked(false);
-        applyCameraView();
-    }
+    leaveCameraGrid();
     hideStatusLine();
     TagButton *button = BtnCam[n - 1];
     if (button->Tag != 0) {
@@ -251,9 +246,7 @@ bool TForm_Main::TabDoorsChange(int newIndex)
     // no picture is fetched: the restore shows the door once.
     if (Global::ProgramReady && !m_inTray) {
         LayoutDoorButtons(newIndex);
-        // The grid stays: the door's picture waits for the single view.
-        if (cameraGridOnScreen())
-            return true;
+        leaveCameraGrid();
         StopVideo();
         StartVideo(newIndex);
     }

@@ -17,29 +17,32 @@ QList<int> tileDoors(const QString &text, int size, int doors, QStringList *prob
     if (text.trimmed().isEmpty())
         return result;
     const QStringList items = text.split(QLatin1Char(','));
+    qsizetype beyond = 0; // doors written after the last tile
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString item = items[i].trimmed();
         bool number = false;
         const int door = item.toInt(&number);
-        if (number && door == 0)
+        if (item.isEmpty() || (number && door == 0))
             continue; // an empty tile, as written
         if (i >= tiles) {
-            if (problems)
-                problems->append(QStringLiteral("ERROR: The camera grid has %1 tiles; the door "
-                                                "\"%2\" after them is left out")
-                                     .arg(tiles)
-                                     .arg(item));
+            ++beyond;
             continue;
         }
         if (!number || door < 1 || door > doors) {
             if (problems)
                 problems->append(QStringLiteral("ERROR: \"%1\" in the camera grid's doors is no "
                                                 "door of the configuration; its tile stays empty")
-                                     .arg(item));
+                                     .arg(item.left(40)));
             continue;
         }
         result[i] = door - 1;
     }
+    // One line for them all: a damaged value may hold thousands.
+    if (beyond > 0 && problems)
+        problems->append(QStringLiteral("ERROR: The camera grid has %1 tiles; the %2 door(s) "
+                                        "written after them are left out")
+                             .arg(tiles)
+                             .arg(beyond));
     return result;
 }
 

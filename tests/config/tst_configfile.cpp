@@ -323,6 +323,9 @@ void TestConfigFile::cameraGridKeys_data()
     QTest::newRow("more than the tiles")
         << QByteArray("CameraGridSize=2\nCameraGridDoors=1,2,3,1,2,0\n") << false << 2 << "1,2,3,1"
         << 1;
+    QTest::newRow("thousands of doors")
+        << "CameraGridDoors=" + QByteArray("1,x,").repeated(1000) + "\n"
+        << false << 3 << "1,0,1,0,1,0,1,0,1" << 5;
 }
 
 // Three doors; what the file says of the grid, what the program makes of it

@@ -147,7 +147,7 @@ void TestCameraGrid::iniKeys_data()
     QTest::newRow("more doors than tiles")
         << QByteArray("CameraGrid=1\nCameraGridSize=2\nCameraGridDoors=1,2,3,1,2\n") << true << 4
         << QStringList {"Door 1", "Door 2", "Door 3", "Door 1"}
-        << QStringList {"ERROR: The camera grid has 4 tiles; the door \"2\" after them"}
+        << QStringList {"ERROR: The camera grid has 4 tiles; the 1 door(s) written after them"}
         << QByteArray("CameraGrid=1\nCameraGridSize=2\nCameraGridDoors=1,2,3,1\n");
 }
 
@@ -311,14 +311,19 @@ void TestCameraGrid::clickSelectsTheDoor_data()
 {
     QTest::addColumn<int>("tile");
     QTest::addColumn<int>("door");
-    QTest::newRow("another door") << 2 << 2;
-    QTest::newRow("the selected door") << 1 << 0;
+    QTest::addColumn<bool>("byTab"); // the door's tab clicked instead of its tile
+    QTest::newRow("tile of another door") << 2 << 2 << false;
+    QTest::newRow("tile of the selected door") << 1 << 0 << false;
+    QTest::newRow("tab of another door") << 3 << 1 << true;
+    QTest::newRow("tab of the selected door") << 1 << 0 << true;
 }
 
+// A tile's click and a tab's click alike: the door in the single picture.
 void TestCameraGrid::clickSelectsTheDoor()
 {
     QFETCH(int, tile);
     QFETCH(int, door);
+    QFETCH(bool, byTab);
     CameraServer cameras[3];
     for (CameraServer &camera : cameras)
         liveCamera(camera);
@@ -326,9 +331,13 @@ void TestCameraGrid::clickSelectsTheDoor()
                      "CameraGrid=1\nCameraGridSize=2\nCameraGridDoors=1,3,2\n"));
     QTRY_VERIFY_WITH_TIMEOUT(w.tile(tile)->hasPicture(), Long);
     QCOMPARE(cameras[door].connectionCount(), 1);
-    QTest::mouseClick(w.tile(tile), Qt::LeftButton);
+    QTabBar *tabs = ui(*w.form).TabDoors;
+    if (byTab)
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(door).center());
+    else
+        QTest::mouseClick(w.tile(tile), Qt::LeftButton);
     QVERIFY(!w.gridOnScreen());
-    QCOMPARE(ui(*w.form).TabDoors->currentIndex(), door);
+    QCOMPARE(tabs->currentIndex(), door);
     QCOMPARE(w->selectedDoor(), door);
     QCOMPARE(ui(*w.form).Panel5->text(), QStringLiteral("Door %1").arg(door + 1));
     QVERIFY(!Global::Config.GridShown);
@@ -365,13 +374,32 @@ void TestCameraGrid::ringMarksTheTileAndTheSinglePictureTakesOver()
     // The user's choice stays the grid: it is what the file keeps.
     QVERIFY(Global::Config.GridShown);
 
+    QVERIFY(!w.form->findChild<QAction *>("GridShown")->isChecked());
+
     // The call is over: the grid again, the ring's mark gone.
     w->EngineCallEnded();
     QVERIFY(w.gridOnScreen());
+    QVERIFY(w.form->findChild<QAction *>("GridShown")->isChecked());
     QVERIFY(!w.tile(2)->isRinging());
     QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
     QTRY_COMPARE_WITH_TIMEOUT(cameras[0].openConnections(), 1, Long);
     QTRY_COMPARE_WITH_TIMEOUT(cameras[1].openConnections(), 1, Long);
+
+    // Door 1 rings; the user goes back to the grid during the ring: the
+    // ringing door's tile is marked there, and stays until the call ends.
+    w->EngineIncomingCall({QStringLiteral("<sip:101@127.0.0.1>"), QStringLiteral("101"),
+                           QStringLiteral("127.0.0.1")});
+    QVERIFY(!w.gridOnScreen());
+    QCOMPARE(w->selectedDoor(), 0);
+    w->setCameraGridShown(true);
+    QVERIFY(w.gridOnScreen());
+    QVERIFY(w.tile(1)->isRinging());
+    QVERIFY(!w.tile(2)->isRinging());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
+    QTRY_VERIFY_WITH_TIMEOUT(w.tile(1)->hasPicture(), Long);
+    w->EngineCallEnded();
+    QVERIFY(w.gridOnScreen());
+    QVERIFY(!w.tile(1)->isRinging());
 }
 
 QTEST_MAIN(TestCameraGrid)
