@@ -224,6 +224,9 @@ void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
     WriteLog(QStringLiteral("STATUS: ringing"));
     cameraGridRing(callerDoor(Global::Config, caller));
     SelectCallerDoor(caller);
+    // The grid's cameras go once the ringing door's picture has taken over
+    // its own.
+    applyCameraView();
     RingTimer->start();
     updateCallButton(selectedDoor());
     const int door = selectedDoor();

@@ -87,15 +87,24 @@ bool TForm_Main::cameraGridOnScreen() const
     return Global::Config.GridShown && !m_gridTakenOver;
 }
 
-void TForm_Main::applyCameraView()
+void TForm_Main::showCameraView()
 {
     const bool grid = cameraGridOnScreen();
     CameraImage->setVisible(!grid);
     m_cameraGrid->setVisible(grid);
-    // The grid's cameras are connected only while anyone can see them.
-    m_cameraGrid->setLive(grid && Global::ProgramReady && !m_inTray);
+    // The picture's size is known before a camera is asked for at it.
+    Panel4->layout()->activate();
 }
 
+void TForm_Main::applyCameraView()
+{
+    showCameraView();
+    // The grid's cameras are connected only while anyone can see them.
+    m_cameraGrid->setLive(cameraGridOnScreen() && Global::ProgramReady && !m_inTray);
+}
+
+// Between the two views a camera shown in both changes hands on its running
+// connection: the one coming subscribes before the one going lets it go.
 void TForm_Main::setCameraGridShown(bool shown)
 {
     const bool onScreen = cameraGridOnScreen();
@@ -111,15 +120,17 @@ void TForm_Main::setCameraGridShown(bool shown)
         return;
     WriteLog(shown ? QStringLiteral("INFO: VIDEO: camera grid shown")
                    : QStringLiteral("INFO: VIDEO: single camera picture shown"));
-    // The single picture's camera goes before the grid's come, and back;
-    // what the status line said belongs to the single picture.
     if (shown) {
+        applyCameraView();
         StopVideo();
+        // What the status line said belongs to the single picture.
         hideStatusLine();
+        return;
     }
-    applyCameraView();
-    if (!shown && Global::ProgramReady && !m_inTray)
+    showCameraView();
+    if (Global::ProgramReady && !m_inTray)
         StartVideo(selectedDoor());
+    applyCameraView();
 }
 
 void TForm_Main::leaveCameraGrid()
@@ -129,7 +140,7 @@ void TForm_Main::leaveCameraGrid()
     WriteLog(QStringLiteral("INFO: VIDEO: single camera picture shown"));
     Global::Config.GridShown = false;
     GridShown->setChecked(false);
-    applyCameraView();
+    showCameraView();
     SaveConfig();
 }
 
@@ -165,6 +176,7 @@ void TForm_Main::cameraGridDoorChosen(int door)
     // a door being opened): the single picture shows the selected door.
     if (TabDoors->currentIndex() != door || !pictureRunning())
         StartVideo(selectedDoor());
+    applyCameraView();
 }
 
 void TForm_Main::cameraGridRing(int door)
@@ -172,11 +184,12 @@ void TForm_Main::cameraGridRing(int door)
     m_cameraGrid->setRingingDoor(door);
     if (!cameraGridOnScreen())
         return;
-    // The ringing door comes up in the single picture, as without the grid;
-    // the grid returns when the call is over.
+    // The ringing door comes up in the single picture, as without the grid
+    // (the grid's cameras go after it has taken over its camera); the grid
+    // returns when the call is over.
     m_gridTakenOver = true;
     GridShown->setChecked(false);
-    applyCameraView();
+    showCameraView();
 }
 
 void TForm_Main::cameraGridCallOver()
@@ -188,6 +201,7 @@ void TForm_Main::cameraGridCallOver()
     if (!cameraGridOnScreen())
         return;
     GridShown->setChecked(true);
-    StopVideo();
     applyCameraView();
+    StopVideo();
+    hideStatusLine();
 }

@@ -16,6 +16,7 @@
 #include "ringdesk.h"
 #include "settings/settingsform.h"
 #include "sip/linphonecontrol.h"
+#include "video/camerafeeds.h"
 #include "video/mjpegdecoder.h"
 #include "widgets/cameraview.h"
 #include "widgets/tagbutton.h"

@@ -38,7 +38,9 @@ class TMJPEGDecoder;
 class CameraRecovery;
 class JpegDecoder;
 class RingDesk;
+class CameraFeed;
 class CameraFeeds;
+struct CameraSource;
 class CameraGridView;
 
 class TForm_Main : public QMainWindow
@@ -277,6 +279,10 @@ private:
     void registrationFailed(const char *firstLog, int message, const char *laterLog);
     // A stream of the door's own or auxiliary camera is running.
     bool pictureRunning() const;
+    // The picture of a camera the grid shows, on the grid's connection.
+    std::unique_ptr<CameraFeed> m_sharedCamera;
+    bool m_sharedCameraBroken = false;
+    void showSharedCamera(const CameraSource &source);
     std::shared_ptr<JpegDecoder> JPEGImage;
     QTimer *newTimer(const QString &name, int interval, bool singleShot);
     QTimer *oneShotTimer(const QString &name, int interval, void (TForm_Main::*handler)());
@@ -311,8 +317,11 @@ private:
     // can be seen.
     void applyCameraView();
     // A door chosen by its tab, a tile or a camera button is shown in the
-    // single picture.
+    // single picture; the grid's cameras stay until applyCameraView(), so
+    // that the single picture can take over the connection of its camera.
     void leaveCameraGrid();
+    // Only which of the two is shown, the grid's cameras left as they are.
+    void showCameraView();
     void cameraGridRing(int door);
     void cameraGridCallOver();
 };

@@ -19,6 +19,17 @@ struct CameraFeeds::Stream
     QList<CameraFeed *> feeds;
     QImage last;
 
+    // Tells every subscriber; one that ends its subscription on the way
+    // (or ends another's) is not told again, nor is the one gone.
+    template<class Emit> void tell(Emit emitTo) const
+    {
+        const QList<CameraFeed *> now = feeds;
+        for (CameraFeed *feed : now) {
+            if (feeds.contains(feed))
+                emitTo(feed);
+        }
+    }
+
     // Decoded for the largest place that shows it: the smaller ones stretch
     // it down, which costs less than decoding twice.
     QSize pictureSize() const
@@ -77,6 +88,12 @@ CameraFeeds::~CameraFeeds()
     }
 }
 
+QString CameraFeeds::keyOf(const CameraSource &source)
+{
+    // The same link with other credentials is another viewer's session.
+    return source.link + QLatin1Char('\n') + source.credentials;
+}
+
 CameraFeeds::Stream *CameraFeeds::find(const QString &key) const
 {
     const auto at = m_streams.find(key);
@@ -85,8 +102,7 @@ CameraFeeds::Stream *CameraFeeds::find(const QString &key) const
 
 std::unique_ptr<CameraFeed> CameraFeeds::subscribe(const CameraSource &source, QSize pictureSize)
 {
-    // The same link with other credentials is another viewer's session.
-    const QString key = source.link + QLatin1Char('\n') + source.credentials;
+    const QString key = keyOf(source);
     std::unique_ptr<CameraFeed> feed(new CameraFeed(this, key, pictureSize));
     if (Stream *shared = find(key)) {
         shared->feeds.append(feed.get());
@@ -127,8 +143,7 @@ std::unique_ptr<CameraFeed> CameraFeeds::subscribe(const CameraSource &source, Q
     connect(client, &TMJPEGDecoder::OnMessage, this, &CameraFeeds::log);
     connect(&stream.recovery, &CameraRecovery::retry, this, [this, &stream] {
         emit log(QStringLiteral("INFO: VIDEO: connecting again"));
-        for (CameraFeed *each : std::as_const(stream.feeds))
-            emit each->reconnecting();
+        stream.tell([](CameraFeed *feed) { emit feed->reconnecting(); });
         connectStream(stream);
     });
     connectStream(stream);
@@ -148,8 +163,7 @@ void CameraFeeds::showPicture(Stream &stream, const QImage &picture)
 {
     stream.last = picture;
     stream.recovery.pictureShown();
-    for (CameraFeed *feed : std::as_const(stream.feeds))
-        emit feed->picture(picture);
+    stream.tell([&picture](CameraFeed *feed) { emit feed->picture(picture); });
 }
 
 void CameraFeeds::streamBroke(Stream &stream, const QString &text)
@@ -159,8 +173,7 @@ void CameraFeeds::streamBroke(Stream &stream, const QString &text)
     stream.client.Disconnect();
     // A camera that rebooted or lost its network for a moment comes back.
     const int pause = stream.recovery.streamBroke();
-    for (CameraFeed *feed : std::as_const(stream.feeds))
-        emit feed->broken(pause);
+    stream.tell([pause](CameraFeed *feed) { emit feed->broken(pause); });
 }
 
 void CameraFeeds::streamRefused(Stream &stream, CameraFeed::Refusal why)
@@ -168,8 +181,7 @@ void CameraFeeds::streamRefused(Stream &stream, CameraFeed::Refusal why)
     // The camera answered, and will answer the same way again.
     stream.recovery.forget();
     stream.client.Disconnect();
-    for (CameraFeed *feed : std::as_const(stream.feeds))
-        emit feed->refused(why);
+    stream.tell([why](CameraFeed *feed) { emit feed->refused(why); });
 }
 
 void CameraFeeds::pictureSizeChanged(const QString &key)
@@ -201,6 +213,11 @@ void CameraFeeds::release(CameraFeed *feed)
     m_streams.erase(at);
     QMetaObject::invokeMethod(
         this, [this] { m_leaving.clear(); }, Qt::QueuedConnection);
+}
+
+bool CameraFeeds::isConnected(const CameraSource &source) const
+{
+    return find(keyOf(source)) != nullptr;
 }
 
 bool CameraFeeds::hasWorker(const QString &link) const

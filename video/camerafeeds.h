@@ -64,6 +64,8 @@ public:
     // camera is connected unless another subscription holds it already.
     std::unique_ptr<CameraFeed> subscribe(const CameraSource &source, QSize pictureSize);
 
+    // A subscription to source would share a connection that runs now.
+    bool isConnected(const CameraSource &source) const;
     // The cameras connected (or being reconnected) now.
     int streamCount() const { return int(m_streams.size()); }
     // A stream worker of the link's camera runs; for the tests.
@@ -84,6 +86,7 @@ private:
     void streamBroke(Stream &stream, const QString &text);
     void streamRefused(Stream &stream, CameraFeed::Refusal why);
     Stream *find(const QString &key) const;
+    static QString keyOf(const CameraSource &source);
 
     std::map<QString, std::unique_ptr<Stream>> m_streams;
     // Streams let go, deleted once the event that let them go is over.

@@ -260,24 +260,31 @@ void TestCameraGrid::oneConnectionPerCameraStoppedWhenNotShown()
     QCOMPARE(shared.connectionCount(), 1);
     QVERIFY(own.partsSent() >= sent);
 
-    // The single picture: the grid's camera goes, the selected door's comes.
+    // The single picture of door 1, shown in the grid as well: it takes
+    // over the grid's connection, and goes on with it after the grid.
     w->setCameraGridShown(false);
     QVERIFY(!w.gridOnScreen());
-    QTRY_COMPARE_WITH_TIMEOUT(shared.connectionCount(), 2, Long);
-    QTRY_COMPARE_WITH_TIMEOUT(shared.openConnections(), 1, Long);
     QTRY_VERIFY_WITH_TIMEOUT(ui(*w.form).CameraImage->hasPicture(), Long);
-
-    // Back to the grid: the single picture's stream stops, the grid's starts.
-    w->setCameraGridShown(true);
-    QTRY_COMPARE_WITH_TIMEOUT(shared.connectionCount(), 3, Long);
-    QTRY_COMPARE_WITH_TIMEOUT(shared.openConnections(), 1, Long);
+    const int parts = shared.partsSent();
+    QTRY_VERIFY_WITH_TIMEOUT(shared.partsSent() > parts + 5, Long);
+    QCOMPARE(shared.connectionCount(), 1);
+    QCOMPARE(shared.openConnections(), 1);
+    // ... decoded at its own size now.
+    QTRY_VERIFY_WITH_TIMEOUT(ui(*w.form).CameraImage->picture().width() > picture.width(), Long);
     QVERIFY(!w->hasCameraWorker());
+
+    // Back to the grid, on the same connection.
+    w->setCameraGridShown(true);
+    QTRY_VERIFY_WITH_TIMEOUT(shared.partsSent() > parts + 10, Long);
+    QCOMPARE(shared.connectionCount(), 1);
+    QCOMPARE(shared.openConnections(), 1);
+    QVERIFY(w.tile(1)->hasPicture());
 
     // Out of sight: no camera stays connected, and none comes back.
     w->MinimizeToTray();
     QTRY_COMPARE_WITH_TIMEOUT(shared.openConnections(), 0, Long);
     QTest::qWait(1500);
-    QCOMPARE(shared.connectionCount(), 3);
+    QCOMPARE(shared.connectionCount(), 1);
     QCOMPARE(own.openConnections(), 0);
 }
 
@@ -305,6 +312,19 @@ void TestCameraGrid::tileRecoversAfterADrop()
     // The other camera went on undisturbed.
     QCOMPARE(steady.connectionCount(), 1);
     QVERIFY(w.tile(2)->hasPicture());
+
+    // The single picture on the grid's connection recovers the same way,
+    // with the waiting text on its status line meanwhile.
+    QTest::mouseClick(w.tile(1), Qt::LeftButton);
+    QVERIFY(!w.gridOnScreen());
+    const int seen = dropping.connectionCount();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !ui(*w.form).Label1->isHidden()
+            && ui(*w.form).Label1->text().startsWith(QStringLiteral("Spojení s kamerou přerušeno")),
+        Long);
+    QTRY_VERIFY_WITH_TIMEOUT(dropping.connectionCount() > seen, Long);
+    QTRY_VERIFY_WITH_TIMEOUT(ui(*w.form).Label1->isHidden(), Long);
+    QVERIFY(!w->hasCameraWorker());
 }
 
 void TestCameraGrid::clickSelectsTheDoor_data()
@@ -342,9 +362,12 @@ void TestCameraGrid::clickSelectsTheDoor()
     QCOMPARE(ui(*w.form).Panel5->text(), QStringLiteral("Door %1").arg(door + 1));
     QVERIFY(!Global::Config.GridShown);
     QVERIFY(!w.form->findChild<QAction *>("GridShown")->isChecked());
-    // The door's own picture in the single view, its grid connection gone.
-    QTRY_COMPARE_WITH_TIMEOUT(cameras[door].connectionCount(), 2, Long);
+    // The door's picture in the single view, on the connection the grid had;
+    // the grid's other cameras gone.
     QTRY_VERIFY_WITH_TIMEOUT(ui(*w.form).CameraImage->hasPicture(), Long);
+    const int parts = cameras[door].partsSent();
+    QTRY_VERIFY_WITH_TIMEOUT(cameras[door].partsSent() > parts + 5, Long);
+    QCOMPARE(cameras[door].connectionCount(), 1);
     for (CameraServer &camera : cameras) {
         const int open = &camera == &cameras[door] ? 1 : 0;
         QTRY_COMPARE_WITH_TIMEOUT(camera.openConnections(), open, Long);
@@ -368,9 +391,11 @@ void TestCameraGrid::ringMarksTheTileAndTheSinglePictureTakesOver()
     QVERIFY(w.tile(3)->isRinging());
     QVERIFY(!w.gridOnScreen());
     QCOMPARE(w->selectedDoor(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(ui(*w.form).CameraImage->hasPicture(), Long);
+    // Its picture at once, from the connection its tiles had.
+    QVERIFY(ui(*w.form).CameraImage->hasPicture());
     QTRY_COMPARE_WITH_TIMEOUT(cameras[0].openConnections(), 0, Long);
-    QTRY_COMPARE_WITH_TIMEOUT(cameras[1].openConnections(), 1, Long);
+    QCOMPARE(cameras[1].connectionCount(), 1);
+    QCOMPARE(cameras[1].openConnections(), 1);
     // The user's choice stays the grid: it is what the file keeps.
     QVERIFY(Global::Config.GridShown);
 
@@ -381,9 +406,10 @@ void TestCameraGrid::ringMarksTheTileAndTheSinglePictureTakesOver()
     QVERIFY(w.gridOnScreen());
     QVERIFY(w.form->findChild<QAction *>("GridShown")->isChecked());
     QVERIFY(!w.tile(2)->isRinging());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->hasCameraWorker(), Long);
+    QVERIFY(w.tile(2)->hasPicture());
     QTRY_COMPARE_WITH_TIMEOUT(cameras[0].openConnections(), 1, Long);
-    QTRY_COMPARE_WITH_TIMEOUT(cameras[1].openConnections(), 1, Long);
+    QCOMPARE(cameras[1].connectionCount(), 1);
+    QCOMPARE(cameras[1].openConnections(), 1);
 
     // Door 1 rings; the user goes back to the grid during the ring: the
     // ringing door's tile is marked there, and stays until the call ends.
