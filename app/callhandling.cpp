@@ -168,6 +168,8 @@ void TForm_Main::EngineRegistered()
     Label1->setText(TMessages::item(TMessages::ProgramReady));
     if (!std::exchange(m_engineReplaced, false))
         ProgramReadyTimer->start();
+    else
+        applyCameraView(); // a grid on screen gets its cameras again
 }
 
 // A failed first registration leaves the program not ready with the reason

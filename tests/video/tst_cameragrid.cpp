@@ -426,6 +426,19 @@ void TestCameraGrid::ringMarksTheTileAndTheSinglePictureTakesOver()
     w->EngineCallEnded();
     QVERIFY(w.gridOnScreen());
     QVERIFY(!w.tile(1)->isRinging());
+
+    // A ring, and the engine is lost meanwhile: the grid comes back, its
+    // cameras once the new engine has registered.
+    w->EngineIncomingCall({QStringLiteral("<sip:102@127.0.0.1>"), QStringLiteral("102"),
+                           QStringLiteral("127.0.0.1")});
+    QVERIFY(!w.gridOnScreen());
+    w->EngineLost(QStringLiteral("the engine ended"), 1000);
+    QVERIFY(w.gridOnScreen());
+    QVERIFY(!w.tile(2)->isRinging());
+    QTRY_COMPARE_WITH_TIMEOUT(cameras[0].openConnections() + cameras[1].openConnections(), 0, Long);
+    w->EngineRegistered();
+    QTRY_VERIFY_WITH_TIMEOUT(w.tile(1)->hasPicture() && w.tile(2)->hasPicture(), Long);
+    QCOMPARE(cameras[1].openConnections(), 1);
 }
 
 QTEST_MAIN(TestCameraGrid)
