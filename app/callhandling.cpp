@@ -168,6 +168,8 @@ void TForm_Main::EngineRegistered()
     Label1->setText(TMessages::item(TMessages::ProgramReady));
     if (!std::exchange(m_engineReplaced, false))
         ProgramReadyTimer->start();
+    else
+        applyCameraView(); // a grid on screen gets its cameras again
 }
 
 // A failed first registration leaves the program not ready with the reason
@@ -222,7 +224,11 @@ void TForm_Main::EngineIncomingCall(const TIncommingPhoneNumber &caller)
     WriteLog(QStringLiteral("INFO: Incomming Phone Number: ") + caller.FullString);
     Global::CallState = Ringing;
     WriteLog(QStringLiteral("STATUS: ringing"));
+    cameraGridRing(callerDoor(Global::Config, caller));
     SelectCallerDoor(caller);
+    // The grid's cameras go once the ringing door's picture has taken over
+    // its own.
+    applyCameraView();
     RingTimer->start();
     updateCallButton(selectedDoor());
     const int door = selectedDoor();
@@ -320,6 +326,7 @@ void TForm_Main::EngineCallTerminated()
     WriteLog(QStringLiteral("STATUS: call terminated"));
     Global::CallState = Idle;
     m_ringDesk->callEnded();
+    cameraGridCallOver();
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     if (Global::Config.NATcase > 0)
@@ -332,6 +339,7 @@ void TForm_Main::EngineCallEnded()
 {
     Global::CallState = Idle;
     m_ringDesk->callEnded();
+    cameraGridCallOver();
     updateCallButton(selectedDoor());
     SetButtonGlyph(BtnCall, QStringLiteral("sluchatko_zelena") + bottomRowSuffix());
     WriteLog(QStringLiteral("STATUS: Call closed by Tivok"));
@@ -355,6 +363,7 @@ void TForm_Main::EngineLost(const QString &, int restartMs)
     if (Global::CallState != Idle)
         WriteLog(QStringLiteral("STATUS: call ended with the SIP engine"));
     Global::CallState = Idle;
+    cameraGridCallOver();
     updateCallButton(selectedDoor());
     setInactiveGlyphs();
     ProgressBar1->setValue(0);

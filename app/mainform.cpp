@@ -17,6 +17,7 @@
 #include "ringdesk.h"
 #include "settings/settingsform.h"
 #include "sip/linphonecontrol.h"
+#include "video/camerafeeds.h"
 #include "video/mjpegdecoder.h"
 #include "widgets/cameraview.h"
 #include "widgets/tagbutton.h"
@@ -71,6 +72,7 @@ void TForm_Main::FormCreate()
     m_log->setFilePath(Global::DataFolder + Global::LogFileName);
     LoadConfig();
     FillDoorTabs();
+    loadCameraGrid();
     createCameraClient();
     m_ringDesk = new RingDesk(this, TrayIcon, Folders::historyFolder());
     m_ringDesk->history().load();
@@ -186,6 +188,13 @@ void TForm_Main::ProgramReadyTimerTimer()
 
 void TForm_Main::showSelectedDoor()
 {
+    if (cameraGridOnScreen()) {
+        // What the status line said belongs to the single picture.
+        hideStatusLine();
+        LayoutDoorButtons(selectedDoor());
+        applyCameraView();
+        return;
+    }
     // A ring during the start-up has shown its door already: a picture that
     // runs stays, as it does when the door on screen rings.
     if (pictureRunning())
@@ -399,6 +408,7 @@ void TForm_Main::MinimizeToTray()
     m_inTray = true;
     WriteLog(QStringLiteral("INFO: Minimize Application"));
     StopVideo();
+    applyCameraView();
     // Without a notification area the window stays minimised in the task
     // bar, so the user can always get back to it.
     if (trayAvailable()) {

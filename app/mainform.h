@@ -41,6 +41,10 @@ struct CheckedFrame;
 class RingDesk;
 class DoorPicker;
 class QToolButton;
+class CameraFeed;
+class CameraFeeds;
+struct CameraSource;
+class CameraGridView;
 
 class TForm_Main : public QMainWindow
 {
@@ -105,6 +109,14 @@ public:
     void CameraNoVideo();
     void CameraUnauthorized();
     void CameraInvalidURL();
+
+    // --- gridview.cpp
+    // The user's choice between the single picture and the camera grid.
+    void setCameraGridShown(bool shown);
+    // The dialog that chooses the grid's size and doors.
+    void chooseCameraGrid();
+    // A tile's click: that door in the single picture, as its tab does.
+    void cameraGridDoorChosen(int door);
 
     // --- callhandling.cpp
     bool SendEngineCommand(const QString &command);
@@ -281,6 +293,10 @@ private:
     void registrationFailed(const char *firstLog, int message, const char *laterLog);
     // A stream of the door's own or auxiliary camera is running.
     bool pictureRunning() const;
+    // The picture of a camera the grid shows, on the grid's connection.
+    std::unique_ptr<CameraFeed> m_sharedCamera;
+    bool m_sharedCameraBroken = false;
+    void showSharedCamera(const CameraSource &source);
     QTimer *newTimer(const QString &name, int interval, bool singleShot);
     QTimer *oneShotTimer(const QString &name, int interval, void (TForm_Main::*handler)());
     bool trayAvailable() const;
@@ -297,4 +313,28 @@ private:
     bool m_engineReplaced = false;
     bool m_inTray = false; // minimised: in the tray, or in the task bar
     bool m_resizing = false; // the resize rule is changing the size
+
+    // gridview.cpp: the camera grid in place of the single picture.
+    QMenu *Zobrazeni = nullptr;
+    QAction *GridShown = nullptr;
+    QAction *GridDoors = nullptr;
+    CameraFeeds *m_cameraFeeds = nullptr; // the shared camera connections
+    CameraGridView *m_cameraGrid = nullptr;
+    // A ring put the single picture in the grid's place until the call ends.
+    bool m_gridTakenOver = false;
+    void buildCameraGrid();
+    void retranslateCameraGrid();
+    void loadCameraGrid();
+    bool cameraGridOnScreen() const;
+    // Shows the grid or the single picture; the grid's cameras run while it
+    // can be seen.
+    void applyCameraView();
+    // A door chosen by its tab, a tile or a camera button is shown in the
+    // single picture; the grid's cameras stay until applyCameraView(), so
+    // that the single picture can take over the connection of its camera.
+    void leaveCameraGrid();
+    // Only which of the two is shown, the grid's cameras left as they are.
+    void showCameraView();
+    void cameraGridRing(int door);
+    void cameraGridCallOver();
 };

@@ -157,6 +157,7 @@ void TForm_Main::buildWindow()
     column->addLayout(tabRow);
 
     setCentralWidget(central);
+    buildCameraGrid();
     setDesignTimeGlyphs();
     retranslate();
     resize(658 * scale, 676 * scale);
@@ -202,6 +203,7 @@ void TForm_Main::retranslate()
     BtnFindDoor->setText(tr("Najít…"));
     BtnFindDoor->setToolTip(
         tr("Najít dveře (%1)").arg(findDoorKey().toString(QKeySequence::NativeText)));
+    retranslateCameraGrid();
     if (m_ringDesk)
         m_ringDesk->setMenuCaptions(Settings->text(), MExit->text());
     // Until the program says more, the status line shows the starting text.

@@ -4,6 +4,7 @@
 #include "ringdesk.h"
 
 #include "l10n/messages.h"
+#include "video/camerafeeds.h"
 #include "video/camerarecovery.h"
 #include "video/camerasource.h"
 #include "video/framecheck.h"
@@ -115,6 +116,12 @@ void TForm_Main::StartVideo(int selector)
         return;
     case CameraSource::Kind::Stream:
         WriteLog(source.logLine);
+        // The grid shows this camera: its connection goes on for the
+        // picture here, and no second one is made.
+        if (m_cameraFeeds->isConnected(source)) {
+            showSharedCamera(source);
+            return;
+        }
         MJPEGDecoder->Connect(source.link, source.credentials);
         return;
     }
@@ -122,6 +129,7 @@ void TForm_Main::StartVideo(int selector)
 
 void TForm_Main::StopVideo()
 {
+    m_sharedCamera.reset();
     if (m_cameraRecovery)
         m_cameraRecovery->cancel();
     if (MJPEGDecoder)
@@ -130,7 +138,47 @@ void TForm_Main::StopVideo()
 
 bool TForm_Main::pictureRunning() const
 {
-    return MJPEGDecoder && MJPEGDecoder->isStreaming();
+    return m_sharedCamera || (MJPEGDecoder && MJPEGDecoder->isStreaming());
+}
+
+void TForm_Main::showSharedCamera(const CameraSource &source)
+{
+    m_sharedCamera = m_cameraFeeds->subscribe(source, CameraImage->size());
+    CameraFeed *feed = m_sharedCamera.get();
+    const auto show = [this](const QImage &picture) {
+        CameraImage->setPicture(picture);
+        m_ringDesk->pictureShown(picture);
+        // The picture is back after a broken stream: the waiting text goes.
+        if (std::exchange(m_sharedCameraBroken, false))
+            hideStatusLine();
+    };
+    if (const QImage last = feed->lastPicture(); !last.isNull())
+        show(last);
+    connect(feed, &CameraFeed::picture, this, show);
+    // The shared connection is asked for again by itself.
+    connect(feed, &CameraFeed::broken, this, [this](int pauseMs) {
+        ShowBackground();
+        m_sharedCameraBroken = true;
+        showStatusLine(
+            tr("Spojení s kamerou přerušeno, nové připojení za %1 s").arg(qMax(1, pauseMs / 1000)));
+    });
+    // The answer's handling stops the picture, and so this subscription:
+    // not inside the subscription's own signal.
+    connect(feed, &CameraFeed::refused, this, [this, feed](CameraFeed::Refusal why) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, feed, why] {
+                if (m_sharedCamera.get() != feed)
+                    return; // another picture by now
+                if (why == CameraFeed::Refusal::NoVideo)
+                    CameraNoVideo();
+                else if (why == CameraFeed::Refusal::Unauthorized)
+                    CameraUnauthorized();
+                else
+                    CameraInvalidURL();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // ---------------------------------------------------------------- frames
@@ -210,6 +258,8 @@ void TForm_Main::BtnCamClick(int n)
     if (!Global::ProgramReady || TCam->isActive())
         return;
     qCDebug(cameraTrace, "camera button %d pressed at %lld", n, cameraTraceTime());
+    leaveCameraGrid();
+    applyCameraView();
     hideStatusLine();
     TagButton *button = BtnCam[n - 1];
     if (button->Tag != 0) {
@@ -244,8 +294,12 @@ bool TForm_Main::TabDoorsChange(int newIndex)
     // no picture is fetched: the restore shows the door once.
     if (Global::ProgramReady && !m_inTray) {
         LayoutDoorButtons(newIndex);
+        leaveCameraGrid();
         StopVideo();
         StartVideo(newIndex);
+        // Now that the door's picture has taken over its camera, the
+        // grid's other cameras go.
+        applyCameraView();
     }
     return true;
 }

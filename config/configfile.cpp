@@ -1,5 +1,6 @@
 #include "configfile.h"
 
+#include "cameragrid.h"
 #include "configfields.h"
 #include "inifile.h"
 
@@ -139,6 +140,7 @@ TConfig read(const IniFile &ini, int screenScale, const QString &defaultServerKe
     }
     for (int d = 1; d <= c.Doors; ++d)
         c.Door[d - 1] = readDoor(ini, d);
+    CameraGrid::checkRead(ini, c, problems);
     return c;
 }
 

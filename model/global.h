@@ -77,6 +77,11 @@ struct TConfig
     QString CurrentLanguageISO;
     QString LocalRing;
     qint32 DtmfMethod = 0; // how door codes are sent, a DtmfMethod value
+    // The camera grid: shown instead of the single picture, its tiles a
+    // side (2 or 3) and its doors, as config/cameragrid.h reads and writes them.
+    bool GridShown = false;
+    qint32 GridSize = 3;
+    QString GridDoors;
 
     bool operator==(const TConfig &) const = default;
 };

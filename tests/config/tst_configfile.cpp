@@ -38,6 +38,9 @@ TConfig fullConfig()
     c.CurrentLanguageISO = QStringLiteral("cs");
     c.LocalRing = QStringLiteral("ring.wav");
     c.DtmfMethod = DtmfMethod::SipInfo;
+    c.GridShown = true;
+    c.GridSize = 2;
+    c.GridDoors = QStringLiteral("100,0,7");
     c.Doors = MaxDoors;
     for (int d = 0; d < MaxDoors; ++d) {
         TDoor &door = c.Door[d];
@@ -75,6 +78,8 @@ private slots:
     void handEditedFile();
     void removedDoorLeavesNoSection();
     void failedSaveKeepsTheOldFile();
+    void cameraGridKeys_data();
+    void cameraGridKeys();
 };
 
 void TestConfigFile::defaultsWithoutFile_data()
@@ -111,6 +116,10 @@ void TestConfigFile::defaultsWithoutFile()
     QCOMPARE(c.Form_Height, 676);
     QCOMPARE(c.Form_Left, scale * 25);
     QCOMPARE(c.Form_Top, scale * 25);
+    // The single picture, as before the grid existed.
+    QVERIFY(!c.GridShown);
+    QCOMPARE(c.GridSize, 3);
+    QCOMPARE(c.GridDoors, QString());
 }
 
 void TestConfigFile::doorRules_data()
@@ -288,6 +297,58 @@ void TestConfigFile::failedSaveKeepsTheOldFile()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TestConfigFile::cameraGridKeys_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("doors");
+    QTest::addColumn<int>("problems");
+
+    QTest::newRow("none") << QByteArray() << false << 3 << QString() << 0;
+    QTest::newRow("2x2") << QByteArray("CameraGrid=1\nCameraGridSize=2\nCameraGridDoors=3,0,1\n")
+                         << true << 2 << "3,0,1" << 0;
+    QTest::newRow("hex size, blanks")
+        << QByteArray("CameraGridSize=$3\nCameraGridDoors= 1 , 2\n") << false << 3 << "1 , 2" << 0;
+    QTest::newRow("flag not 0 or 1")
+        << QByteArray("CameraGrid=2\n") << false << 3 << QString() << 1;
+    QTest::newRow("size 4") << QByteArray("CameraGrid=1\nCameraGridSize=4\n") << true << 3
+                            << QString() << 1;
+    QTest::newRow("size not a number")
+        << QByteArray("CameraGridSize=big\n") << false << 3 << QString() << 1;
+    QTest::newRow("no such door") << QByteArray("CameraGridDoors=1,5,-2,two,3\n") << false << 3
+                                  << "1,0,0,0,3" << 3;
+    QTest::newRow("more than the tiles")
+        << QByteArray("CameraGridSize=2\nCameraGridDoors=1,2,3,1,2,0\n") << false << 2 << "1,2,3,1"
+        << 1;
+    QTest::newRow("thousands of doors")
+        << "CameraGridDoors=" + QByteArray("1,x,").repeated(1000) + "\n"
+        << false << 3 << "1,0,1,0,1,0,1,0,1" << 5;
+}
+
+// Three doors; what the file says of the grid, what the program makes of it
+// and how many log lines tell what could not be used.
+void TestConfigFile::cameraGridKeys()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(bool, shown);
+    QFETCH(int, size);
+    QFETCH(QString, doors);
+    QFETCH(int, problems);
+
+    IniFile ini;
+    ini.loadFromData("[Application]\nFirstRun=0\n" + keys
+                     + "[Register]\nDoors=3\n[Door 1]\n[Door 2]\n[Door 3]\n");
+    QStringList lines;
+    const TConfig c = ConfigFile::read(ini, 1, FactoryKey, {}, &lines);
+    QCOMPARE(c.GridShown, shown);
+    QCOMPARE(c.GridSize, size);
+    QCOMPARE(c.GridDoors, doors);
+    QCOMPARE(lines.size(), problems);
+    for (const QString &line : std::as_const(lines))
+        QVERIFY2(line.startsWith(QLatin1String("ERROR: ")), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestConfigFile)
