@@ -30,6 +30,9 @@ using namespace TestPictures;
 
 namespace {
 
+// How the user picks a door while the grid shows.
+enum class Choice { Tile, Tab, Picker };
+
 constexpr int Long = 20000; // ms
 
 // Doors 1, 2, ... with their intercom cameras on loopback at these ports
@@ -104,6 +107,8 @@ struct Window
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Choice)
 
 class TestCameraGrid : public QObject
 {
@@ -331,19 +336,21 @@ void TestCameraGrid::clickSelectsTheDoor_data()
 {
     QTest::addColumn<int>("tile");
     QTest::addColumn<int>("door");
-    QTest::addColumn<bool>("byTab"); // the door's tab clicked instead of its tile
-    QTest::newRow("tile of another door") << 2 << 2 << false;
-    QTest::newRow("tile of the selected door") << 1 << 0 << false;
-    QTest::newRow("tab of another door") << 3 << 1 << true;
-    QTest::newRow("tab of the selected door") << 1 << 0 << true;
+    QTest::addColumn<Choice>("choice");
+    QTest::newRow("tile of another door") << 2 << 2 << Choice::Tile;
+    QTest::newRow("tile of the selected door") << 1 << 0 << Choice::Tile;
+    QTest::newRow("tab of another door") << 3 << 1 << Choice::Tab;
+    QTest::newRow("tab of the selected door") << 1 << 0 << Choice::Tab;
+    QTest::newRow("door picker, another door") << 3 << 1 << Choice::Picker;
 }
 
-// A tile's click and a tab's click alike: the door in the single picture.
+// A tile's click, a tab's click and a door found by typing alike: the door
+// in the single picture.
 void TestCameraGrid::clickSelectsTheDoor()
 {
     QFETCH(int, tile);
     QFETCH(int, door);
-    QFETCH(bool, byTab);
+    QFETCH(Choice, choice);
     CameraServer cameras[3];
     for (CameraServer &camera : cameras)
         liveCamera(camera);
@@ -352,10 +359,21 @@ void TestCameraGrid::clickSelectsTheDoor()
     QTRY_VERIFY_WITH_TIMEOUT(w.tile(tile)->hasPicture(), Long);
     QCOMPARE(cameras[door].connectionCount(), 1);
     QTabBar *tabs = ui(*w.form).TabDoors;
-    if (byTab)
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(door).center());
-    else
+    switch (choice) {
+    case Choice::Tile:
         QTest::mouseClick(w.tile(tile), Qt::LeftButton);
+        break;
+    case Choice::Tab:
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(door).center());
+        break;
+    case Choice::Picker:
+        // Typed on the window: the picker opens with the door's number in
+        // its filter, and Enter takes that door.
+        QTest::keyClicks(w.form.get(), QString::number(door + 1));
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        break;
+    }
     QVERIFY(!w.gridOnScreen());
     QCOMPARE(tabs->currentIndex(), door);
     QCOMPARE(w->selectedDoor(), door);
