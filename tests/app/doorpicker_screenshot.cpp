@@ -4,12 +4,14 @@
 // server (Xvfb will do):
 //
 //   xvfb-run -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb
-//       doorpicker_screenshot docs/screenshots
+//       doorpicker_screenshot docs/screenshots [LANGUAGE]
 //
 // (the two lines as one command) writes door_picker_96dpi.png and
-// door_picker_chosen_96dpi.png. A camera on loopback streams painted
-// pictures for every door.
+// door_picker_chosen_96dpi.png, in the design language or in the one named
+// (an ISO code such as "en", from the language folder beside the program). A camera on loopback
+// streams painted pictures for every door.
 #include "app/mainform.h"
+#include "l10n/language.h"
 #include "support/appfixture.h"
 #include "support/cameraserver.h"
 #include "support/mainwindowparts.h"
@@ -89,8 +91,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        qWarning("usage: doorpicker_screenshot <folder>");
+    if (argc != 2 && argc != 3) {
+        qWarning("usage: doorpicker_screenshot <folder> [language]");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -104,6 +106,13 @@ int main(int argc, char *argv[])
     const int dpi = int(QGuiApplication::primaryScreen()->logicalDotsPerInch());
     Global::ScreenScale = qMax(1, dpi / 96);
     TForm_Main form;
+    if (argc == 3) {
+        const QString code = QString::fromLocal8Bit(argv[2]);
+        if (Language::SetCurrentLanguage(code).code != code) {
+            qWarning("no language file for %s", qPrintable(code));
+            return 1;
+        }
+    }
     TConfig &c = Global::Config;
     c.FirstRun = false;
     c.ChMinimizeOnStart = false;
