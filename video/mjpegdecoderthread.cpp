@@ -17,7 +17,7 @@ using Result = CameraConnection::Result;
 //
 // Every hand-over takes a ticket; calls reach the receiver in ticket order
 // even when they are ready in another order (frames decoded side by side).
-struct TMJPEGDecoderThread::HandOver
+struct TMJPEGDecoderThread::HandOver : std::enable_shared_from_this<HandOver>
 {
     std::mutex mutex;
     std::condition_variable handled;
@@ -39,7 +39,7 @@ struct TMJPEGDecoderThread::HandOver
     }
 
     // Any thread: the call of that ticket is ready.
-    void pass(quint64 ticket, std::function<void()> call, const std::shared_ptr<HandOver> &self)
+    void pass(quint64 ticket, std::function<void()> call)
     {
         std::lock_guard lock(mutex);
         if (detached)
@@ -47,7 +47,7 @@ struct TMJPEGDecoderThread::HandOver
         ready.emplace(ticket, std::move(call));
         for (auto next = ready.find(passed + 1); next != ready.end();
              next = ready.find(passed + 1)) {
-            post(next->first, std::move(next->second), self);
+            post(next->first, std::move(next->second));
             ready.erase(next);
             ++passed;
         }
@@ -61,13 +61,13 @@ struct TMJPEGDecoderThread::HandOver
 
 private:
     // Under the mutex, so that posts keep the ticket order.
-    void post(quint64 ticket, std::function<void()> call, const std::shared_ptr<HandOver> &self)
+    void post(quint64 ticket, std::function<void()> call)
     {
         // A posted call owns what it uses, and the worker waits for it
         // before it ends (waitForHandOvers).
         QMetaObject::invokeMethod(
             receiver,
-            [self, call = std::move(call), ticket] {
+            [self = shared_from_this(), call = std::move(call), ticket] {
                 if (!self->isDetached())
                     call();
                 std::lock_guard lock(self->mutex);
@@ -136,7 +136,7 @@ void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call)
         return;
     // The call may capture data of this thread by reference: it is made
     // while this thread still waits, which the detached test guarantees.
-    m_handOver->pass(ticket, call, m_handOver);
+    m_handOver->pass(ticket, call);
     std::unique_lock lock(m_handOver->mutex);
     m_handOver->handled.wait(lock,
                              [&] { return m_handOver->detached || m_handOver->done >= ticket; });
@@ -144,8 +144,7 @@ void TMJPEGDecoderThread::runOnReceiver(const std::function<void()> &call)
 
 void TMJPEGDecoderThread::setPictureSize(const QSize &size)
 {
-    m_pictureWidth = size.width();
-    m_pictureHeight = size.height();
+    m_pictureSize = size;
 }
 
 void TMJPEGDecoderThread::SendFrame(const QByteArray &frame)
@@ -168,12 +167,12 @@ void TMJPEGDecoderThread::SendFrame(const QByteArray &frame)
         };
     };
     if (frame.isEmpty()) {
-        m_handOver->pass(ticket, delivery({}), m_handOver);
+        m_handOver->pass(ticket, delivery({}));
         return;
     }
-    FrameDecoding::checkLater(frame, QSize(m_pictureWidth, m_pictureHeight),
+    FrameDecoding::checkLater(frame, m_pictureSize.load(),
                               [handOver = m_handOver, ticket, delivery](CheckedFrame checked) {
-                                  handOver->pass(ticket, delivery(std::move(checked)), handOver);
+                                  handOver->pass(ticket, delivery(std::move(checked)));
                               });
 }
 

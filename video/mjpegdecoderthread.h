@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QThread>
 
@@ -112,8 +113,7 @@ private:
     bool frameOverdue() const;
 
     std::atomic<bool> FConnected {false};
-    std::atomic<int> m_pictureWidth {-1};
-    std::atomic<int> m_pictureHeight {-1};
+    std::atomic<QSize> m_pictureSize {QSize()};
     CameraConnection FClient;
     std::atomic<bool> FActive {false};
     QStringList FHeaders;

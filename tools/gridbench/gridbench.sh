@@ -35,16 +35,9 @@ done
 if [ -z "${DISPLAY:-}" ] && [ -z "${GRIDBENCH_IN_XVFB:-}" ]; then
     exec env GRIDBENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "${args[@]}"
 fi
-home=$PWD/$build/gridbench-home
-tivok=$PWD/$build/program/tivok
-sim=$PWD/$build/tools/intercom-sim/intercom-sim
-for program in "$tivok" "$sim"; do
-    [ -x "$program" ] || { echo "gridbench: $program is missing; build first" >&2; exit 1; }
-done
-
-rm -rf "$home"
-mkdir -p "$home/config/Tivok" "$home/data" "$home/run"
-chmod 700 "$home/run"
+# shellcheck source=tools/desk.sh
+. tools/desk.sh
+desk_prepare gridbench "$build"
 names=("Main entrance" "Garage" "Back yard" "Reception" "Parking" "Warehouse" "Side gate"
     "Delivery" "Roof terrace")
 width=${size%x*}
@@ -64,30 +57,8 @@ height=${size#*x}
         printf 'DoorPhoneCallNumber=%d\nReleTone1=1111\n' $((100 + n))
     done
 } >"$home/config/Tivok/Tivok.ini"
-log=$home/config/Tivok/Tivok.log
-# The engine keeps to 127.0.0.1: left to itself it would take port 5060 on
-# every address of the machine.
-printf '[sip]\nbind_address=127.0.0.1\nguess_hostname=0\ncontact="Tivok" <sip:tivok@127.0.0.1>\n[rtp]\nbind_address=127.0.0.1\n' \
-    >"$home/config/Tivok/linphonerc"
-
-commands=$home/run/sim.commands
-mkfifo "$commands"
-"$sim" --no-window --config "$home/intercoms.ini" <"$commands" >"$home/sim.out" 2>&1 &
-sim_pid=$!
-exec 3>"$commands"
 # Every picture that reaches the screen is traced, to count them.
-QT_LOGGING_RULES="tivok.camera.trace.debug=true" \
-    XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$tivok" >"$home/tivok.out" 2>&1 &
-tivok_pid=$!
-trap 'kill "$tivok_pid" 2>/dev/null || true; echo quit >&3 2>/dev/null || true; exec 3>&-; wait 2>/dev/null || true' EXIT
-
-for _ in $(seq 120); do
-    grep -q "STATUS: Tivok registered to" "$log" 2>/dev/null && break
-    kill -0 "$tivok_pid" 2>/dev/null || { echo "gridbench: Tivok ended at its start" >&2; exit 1; }
-    sleep 1
-done
-grep -q "STATUS: Tivok registered to" "$log" || { echo "gridbench: Tivok did not get ready" >&2; exit 1; }
+desk_start "$home/intercoms.ini" QT_LOGGING_RULES="tivok.camera.trace.debug=true"
 
 ticks=$(getconf CLK_TCK)
 # CPU time (user + system) of a process in clock ticks.
@@ -121,16 +92,11 @@ if [ -n "$screenshot" ]; then
 fi
 
 if [ "$minutes" -gt 0 ]; then
-    figures() {
-        awk '/^VmRSS:/ {rss = $2 / 1024} /^Threads:/ {threads = $2}
-             END {printf "%8.1f %4d", rss, threads}' "/proc/$1/status"
-        printf ' %4d' "$(ls "/proc/$1/fd" | wc -l)"
-    }
     printf '%6s | %8s %4s %4s\n' minute "tivok MB" thr fd
     start=$(date +%s)
     for minute in $(seq 0 "$minutes"); do
         kill -0 "$tivok_pid" 2>/dev/null || { echo "gridbench: Tivok ended" >&2; exit 1; }
-        printf '%6s | %s\n' "$minute" "$(figures "$tivok_pid")"
+        printf '%6s | %s\n' "$minute" "$(desk_figures "$tivok_pid")"
         [ "$minute" -eq "$minutes" ] && break
         next=$((start + (minute + 1) * 60))
         now=$(date +%s)

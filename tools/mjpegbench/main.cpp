@@ -209,37 +209,16 @@ Figures clientPath(quint16 port, int sizeIndex, long frames, bool reduced,
 Figures ffmpegPath(const QString &ffmpeg, quint16 port, int sizeIndex, long frames)
 {
     Figures figures;
-    const QByteArray program = ffmpeg.toLocal8Bit();
-    const QByteArray url = streamUrl(port, sizeIndex, frames).toLatin1();
     QElapsedTimer timer;
     timer.start();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const char *argv[] = {program.constData(),
-                              "-nostdin",
-                              "-hide_banner",
-                              "-loglevel",
-                              "fatal",
-                              "-f",
-                              "mpjpeg",
-                              "-i",
-                              url.constData(),
-                              "-f",
-                              "null",
-                              "-",
-                              nullptr};
-        ::execvp(argv[0], const_cast<char *const *>(argv));
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) < 0 || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0) {
+    const std::optional<double> cpuMs = childCpuMs(
+        {ffmpeg.toLocal8Bit(), "-nostdin", "-hide_banner", "-loglevel", "fatal", "-f", "mpjpeg",
+         "-i", streamUrl(port, sizeIndex, frames).toLatin1(), "-f", "null", "-"});
+    if (!cpuMs)
         return figures; // no ffmpeg: no figures
-    }
     figures.seconds = timer.nsecsElapsed() / 1e9;
     figures.frames = frames;
-    figures.cpuMs = cpuMsOf(usage);
+    figures.cpuMs = *cpuMs;
     return figures;
 }
 

@@ -22,10 +22,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr QSize PictureSize(640, 480);
@@ -113,36 +109,14 @@ Figures tivokPath(const QString &url, long frames)
 Figures ffmpegPath(const QString &ffmpeg, const QString &url, long frames)
 {
     Figures figures;
-    const QByteArray program = ffmpeg.toLocal8Bit();
-    const QByteArray link = url.toLatin1();
-    const QByteArray count = QByteArray::number(qlonglong(frames));
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const char *argv[] = {program.constData(),
-                              "-nostdin",
-                              "-hide_banner",
-                              "-loglevel",
-                              "fatal",
-                              "-rtsp_transport",
-                              "tcp",
-                              "-i",
-                              link.constData(),
-                              "-frames:v",
-                              count.constData(),
-                              "-f",
-                              "null",
-                              "-",
-                              nullptr};
-        ::execvp(argv[0], const_cast<char *const *>(argv));
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) < 0 || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0)
+    const std::optional<double> cpuMs
+        = childCpuMs({ffmpeg.toLocal8Bit(), "-nostdin", "-hide_banner", "-loglevel", "fatal",
+                      "-rtsp_transport", "tcp", "-i", url.toLatin1(), "-frames:v",
+                      QByteArray::number(qlonglong(frames)), "-f", "null", "-"});
+    if (!cpuMs)
         return figures; // no ffmpeg: no figures
     figures.frames = frames;
-    figures.cpuMs = cpuMsOf(usage);
+    figures.cpuMs = *cpuMs;
     return figures;
 }
 
